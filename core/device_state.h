@@ -1,0 +1,101 @@
+// The one record of the emulated instrument. Fixed-capacity arrays only: nothing is allocated.
+#pragma once
+#include <cstdint>
+
+#include "storage/settings_block.h"
+
+inline constexpr int kLcdWidth = 232;
+inline constexpr int kLcdHeight = 174;
+inline constexpr int kLcdPixels = kLcdWidth * kLcdHeight;
+inline constexpr int kLcdBytes = kLcdPixels * 4;  // 161,472
+inline constexpr int kMaxChannels = 150;
+inline constexpr int kChannelLabelSize = 16;  // 15 characters and the terminating zero
+inline constexpr int kTraceCapacity = 232;
+
+// Left, bottom, right, top in LCD coordinates (y counted upward from the bottom row).
+struct LcdRect {
+    int32_t left, bottom, right, top;
+};
+
+struct DeviceState {
+    SettingsBlock settings;
+
+    // Navigation and dialogs.
+    uint8_t topTab;          // 0 Modes, 1 Settings, 2 brightness/volume overlay, 3 Info
+    uint8_t tabKeysActive;   // 1 = F1..F4 switch tabs
+    uint8_t cursor;          // row or item of the current list-like screen
+    uint8_t editing;         // 1 while a value of the current page is edited
+    uint8_t digitCursor;     // digit being edited, 0 = leftmost
+    uint8_t mode;            // 0 Modes list, 1 CPD radar, 2 NTC TDR, 3 spectrum analyzer, 4 leakage
+    uint8_t settingsPage;    // 0 list, 1 General, 2 Bluetooth, 3 Calibration, 4 Password
+    uint8_t measurementHold; // 1 = refresh ticks do nothing
+    uint8_t slowRefresh;     // 1 = measurements refresh on the 2000 ms tick
+    uint8_t shutdownOpen;
+    uint8_t shutdownChoice;  // 0 NO, 1 YES
+
+    // Power.
+    uint8_t poweredOn;
+
+    // Views and pages of the modes, used for routing.
+    uint8_t cpdView;
+    uint8_t activeCpdPage;
+    uint8_t passiveCpdPage;
+    uint8_t leakageView;
+    uint8_t tdrView;
+    uint8_t tdrPage;
+    uint8_t saView;
+    uint8_t fwdView;
+    uint8_t fwdListPage;
+    uint8_t fwdSpectrumPage;
+    uint8_t rtnPage;
+
+    // Mode state touched when a mode is entered.
+    uint8_t cpdWarningOpen;
+    uint8_t cpdSweepCount;
+    uint8_t tdrDevice;        // 1 probe, 2 amplifier
+    uint8_t maxHoldOn;
+    uint8_t passwordEntry[4]; // 10 = digit not entered yet
+
+    // Drawing parameters.
+    LcdRect headerRect;
+    LcdRect softkeyBarRect;
+    uint8_t textColour;
+    uint8_t textBoxWidth;     // px; 0 = as wide as the text
+    uint8_t listStyle;        // 1 = selected row plain, others dimmed
+    int32_t softkeyCellX[4];
+    uint8_t softkeyMarks[4];  // per cell: 0 plain, else the fill colour (2 also selects the label)
+    uint8_t selectedSoftkey;  // 255 none
+    uint8_t tabBarShown;
+
+    // Display. Each pixel is one 32-bit word 0x00RRGGBB, so in memory (little-endian) its bytes
+    // are blue, green, red, 0; rows from the top row of the LCD downward.
+    uint32_t LcdFrame[kLcdPixels];
+    uint8_t LcdPalette[16][3];  // red, green, blue
+    double brightnessFactor;
+
+    // Chart geometry.
+    int32_t chartX0, chartY0, chartX1, chartY1;
+    int32_t traceLength;
+    int32_t refLevelDbmv;  // dBmV at the top grid line
+    int32_t chartSpanDb;   // dB covered by the plot height
+
+    // Channel plan.
+    int32_t channelCount;
+    int16_t channelCentreMHz[kMaxChannels];
+    char channelLabel[kMaxChannels][kChannelLabelSize];
+
+    // Measurement buffers.
+    float liveTrace[kTraceCapacity];
+    float maxHoldTrace[kTraceCapacity];
+    float fixedMaxHoldTrace[kTraceCapacity];
+    float cpdSum[kTraceCapacity];
+    float noiseTrace[kTraceCapacity];
+    float channelLevel[kMaxChannels];     // dBmV
+    float channelMaxHold[kMaxChannels];   // dBmV
+    uint8_t channelKind[kMaxChannels];    // 0 noise, 1 analog, 2 QAM, 3 OFDM
+};
+
+extern DeviceState dev;
+
+// Power-on values of navigation, dialog and drawing parameters; nothing else.
+void resetNavigation();

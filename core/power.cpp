@@ -1,0 +1,103 @@
+#include "core/power.h"
+
+#include <cstring>
+
+#include "core/device_state.h"
+#include "core/dispatch.h"
+#include "core/host.h"
+#include "lcd/framebuffer.h"
+#include "sim/refresh.h"
+#include "storage/settings.h"
+
+InputState input;
+
+namespace {
+
+Host* gHost = nullptr;
+
+void powerOn() {
+    dev.poweredOn = 1;
+    resetNavigation();
+    loadSettings();
+    initPalette();
+    dispatchKey(KeyShow);
+    host().startTimer(measureTickFast, kFastTickMs);
+    host().startTimer(measureTickSlow, kSlowTickMs);
+    host().startTimer(spectrumTick, kSpectrumTickMs);
+    host().presentLcd();
+}
+
+void stopTicks() {
+    host().stopTimer(measureTickFast);
+    host().stopTimer(measureTickSlow);
+    host().stopTimer(spectrumTick);
+}
+
+// Sends a key and shows the result. A confirmed shut-down powers off whichever event carried the
+// Enter, so a repeated Enter cannot leave the instrument on with a black screen.
+void dispatchAndPresent(KeyCode key) {
+    if (dispatchKey(key) == ResultShutdown) {
+        dev.poweredOn = 0;
+        stopTicks();
+    }
+    host().presentLcd();
+}
+
+}  // namespace
+
+void setHost(Host* h) { gHost = h; }
+Host& host() { return *gHost; }
+
+void onKeyPress(int k) {
+    input.heldKey = k;
+    input.keyDown = 1;
+    if (k < 0) return;
+    host().drawKey(k, true);
+    host().setHandCursor();
+    if (!dev.poweredOn) {
+        // Only the power key counts while off, and only once it has been held for a second.
+        if (k == KeyPower) host().startTimer(longPressTimer, kLongPressMs);
+        return;
+    }
+    dispatchAndPresent(KeyCode(k));
+    host().startTimer(longPressTimer, kLongPressMs);
+}
+
+void onKeyRelease(int k) {
+    host().stopTimer(longPressTimer);
+    host().stopTimer(repeatTimer);
+    input.heldKey = k;
+    input.keyDown = 0;
+    if (k < 0) return;
+    host().drawKey(k, false);
+    host().setHandCursor();
+}
+
+void onTimer(int id) {
+    if (dev.poweredOn && dev.measurementHold == 0) {
+        const bool measureTick = (id == measureTickFast && dev.slowRefresh == 0) ||
+                                 (id == measureTickSlow && dev.slowRefresh == 1);
+        if ((measureTick && runMeasurementGenerator()) || (id == spectrumTick && runSpectrumGenerator()))
+            dispatchAndPresent(KeyRefresh);
+    }
+    if (id == longPressTimer) {
+        host().stopTimer(longPressTimer);
+        if (input.heldKey != KeyPower) {
+            if (dev.poweredOn) {
+                host().startTimer(repeatTimer, kRepeatMs);
+                dispatchAndPresent(KeyCode(input.heldKey));
+            }
+        } else if (dev.poweredOn) {
+            dispatchAndPresent(KeyShutdownRequest);
+        } else {
+            powerOn();
+        }
+    } else if (id == repeatTimer) {
+        if (dev.poweredOn) dispatchAndPresent(KeyCode(input.heldKey));
+    }
+}
+
+void resetInstrument() {
+    std::memset(&dev, 0, sizeof dev);
+    input = InputState{};
+}

@@ -1,0 +1,19 @@
+// The instrument's one bitmap font: 128 glyphs of 8 x 12 pixels.
+#pragma once
+#include <array>
+#include <cstdint>
+
+// Stored layout, 12 bytes per glyph: six pairs of rows from the top of the glyph down; in each pair
+// the first byte is the lower row and the second the upper row (so each pair read as a little-endian
+// 16-bit word holds the upper row in its high byte). In a row byte bit 7 is the leftmost pixel.
+inline constexpr int kGlyphRows = 12;
+inline constexpr int kGlyphBytes = 12;
+inline constexpr int kGlyphCount = 128;
+
+extern const std::array<uint8_t, kGlyphCount * kGlyphBytes> SmallFont;
+
+// Row r (0 = top) of glyph ch as a byte with bit 7 the leftmost pixel.
+inline uint8_t glyphRow(unsigned char ch, int r) {
+    const uint8_t* g = SmallFont.data() + (ch & 0x7F) * kGlyphBytes;
+    return g[(r / 2) * 2 + ((r & 1) ? 0 : 1)];
+}

@@ -1,0 +1,174 @@
+#include "lcd/framebuffer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const uint8_t kPalette[13][3] = {
+    {0, 0, 0},       {255, 255, 255}, {160, 0, 0},     {255, 0, 0},   {0, 255, 0},
+    {0, 0, 255},     {120, 180, 255}, {0, 160, 0},     {200, 200, 200}, {255, 255, 0},
+    {255, 255, 200}, {120, 120, 120}, {255, 0, 255},
+};
+
+// One component scaled by the brightness, truncated toward zero.
+inline uint32_t scale(uint8_t c) { return uint32_t(double(c) * dev.brightnessFactor); }
+
+inline uint32_t* px(int x, int y) { return dev.LcdFrame + pixelIndex(x, y); }
+
+// Rounds a line's coordinate: integer part, plus one when the fraction is at least a half.
+inline int roundCoord(float v) {
+    int i = int(v);
+    return (v - float(i) >= 0.5f) ? i + 1 : i;
+}
+
+}  // namespace
+
+uint32_t paletteRgb(uint8_t colour) {
+    const uint8_t* p = dev.LcdPalette[colour & 15];
+    return packRgb(p[0], p[1], p[2]);
+}
+
+uint32_t scaledPixel(uint8_t colour) {
+    const uint8_t* p = dev.LcdPalette[colour & 15];
+    return scale(p[2]) | scale(p[1]) << 8 | scale(p[0]) << 16;
+}
+
+void initPalette() {
+    std::memset(dev.LcdPalette, 0, sizeof dev.LcdPalette);
+    std::memcpy(dev.LcdPalette, kPalette, sizeof kPalette);
+}
+
+static void fillAll(uint32_t word) {
+    for (uint32_t& p : dev.LcdFrame) p = word;
+}
+
+void lcdClear() {
+    uint32_t c = scale(255);
+    fillAll(c | c << 8 | c << 16);
+}
+
+void lcdBlackout() { fillAll(0); }
+
+void lcdPutPixel(int index, uint32_t rgb) {
+    uint32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+    dev.LcdFrame[index] = scale(uint8_t(b)) | scale(uint8_t(g)) << 8 | scale(uint8_t(r)) << 16;
+}
+
+void lcdVLine(int x, int y0, int y1, uint8_t colour) {
+    if (y0 > y1) return;
+    uint32_t w = scaledPixel(colour);
+    uint32_t* p = px(x, y0);
+    for (int y = y0; y <= y1; ++y, p -= kLcdWidth) *p = w;
+}
+
+void lcdHLine(int y, int x0, int x1, uint8_t colour) {
+    if (x0 > x1) return;
+    uint32_t w = scaledPixel(colour);
+    uint32_t* p = px(x0, y);
+    for (int x = x0; x <= x1; ++x) *p++ = w;
+}
+
+void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour) {
+    if (x1 <= x0 || y1 <= y0) return;
+    uint32_t w = scaledPixel(colour);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* p = px(x0, y);
+        for (int x = x0; x < x1; ++x) *p++ = w;
+    }
+}
+
+void lcdFrameRect(int x0, int y0, int x1, int y1, uint8_t colour) {
+    if (x1 <= x0 || y1 <= y0) return;
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 >= kLcdWidth) x1 = kLcdWidth - 1;
+    if (y1 >= kLcdHeight) y1 = kLcdHeight - 1;
+    lcdVLine(x0, y0, y1, colour);
+    lcdVLine(x1, y0, y1, colour);
+    lcdHLine(y0, x0, x1, colour);
+    lcdHLine(y1, x0, x1, colour);
+}
+
+void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour) {
+    int dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0) return;
+    uint32_t rgb = paletteRgb(colour);
+    if (std::abs(dx) >= std::abs(dy)) {
+        float m = float(dy) / float(dx);
+        float c = float(y0) - float(x0) * m;
+        int a = x0 < x1 ? x0 : x1, b = x0 < x1 ? x1 : x0;
+        for (int x = a; x <= b; ++x) lcdPutPixel(pixelIndex(x, roundCoord(float(x) * m + c)), rgb);
+    } else {
+        float m = float(dx) / float(dy);
+        float c = float(x0) - float(y0) * m;
+        int a = y0 < y1 ? y0 : y1, b = y0 < y1 ? y1 : y0;
+        for (int y = a; y <= b; ++y) lcdPutPixel(pixelIndex(roundCoord(float(y) * m + c), y), rgb);
+    }
+}
+
+void lcdCircle(int cx, int cy, int radius, uint8_t colour) {
+    int r = int16_t(uint16_t(radius));
+    if (r < 0) return;
+    uint32_t w = scaledPixel(colour);
+    int x = 0, y = r, d = 3 - 2 * r;
+    while (x <= y) {
+        *px(cx + x, cy + y) = w;
+        *px(cx - x, cy + y) = w;
+        *px(cx + x, cy - y) = w;
+        *px(cx - x, cy - y) = w;
+        *px(cx + y, cy + x) = w;
+        *px(cx - y, cy + x) = w;
+        *px(cx + y, cy - x) = w;
+        *px(cx - y, cy - x) = w;
+        if (d < 0) {
+            d += 4 * x + 6;
+        } else {
+            d += 4 * (x - y) + 10;
+            --y;
+        }
+        ++x;
+    }
+}
+
+void lcdThickLine(bool transposed, int x0, int y0, int x1, int y1, float width, uint8_t colour) {
+    int dx = x1 - x0, dy = y1 - y0;
+    if (dx == 0 && dy == 0) return;
+    double len = std::sqrt(double(dx) * dx + double(dy) * dy);
+    int hv = int(std::fabs(double(width) * len / dx * 0.5));
+    int hh = int(std::fabs(dy * double(width) * 0.5 / len));
+    double m = double(dy) / dx;
+    double b = y0 - x0 * m;
+    int xa = x0, ya = y0, xb = x1, yb = y1;
+    if (dx <= 0) {
+        xa = x1, ya = y1, xb = x0, yb = y0;
+    }
+    double mp = (m == 0.0) ? 10000000000.0 : -1.0 / m;
+    double pa = ya - xa * mp, pb = yb - xb * mp;
+    uint32_t w = scaledPixel(colour);
+    for (int u = xa - hh; u <= xb + hh; ++u) {
+        int yc = int(u * m + b);
+        int lo = yc - hv, hi = yc + hv;
+        if (m != 0.0) {
+            if (u <= xa + hh) {
+                int p = int(u * mp + pa);
+                (yb > ya ? lo : hi) = p;
+            }
+            if (u >= xb - hh) {
+                int p = int(u * mp + pb);
+                (yb > ya ? hi : lo) = p;
+            }
+        }
+        for (int t = lo; t <= hi; ++t) *(transposed ? px(t, u) : px(u, t)) = w;
+    }
+}
+
+void lcdStroke(int x0, int y0, int x1, int y1, float width, uint8_t colour) {
+    int ax = std::abs(x0 - x1), ay = std::abs(y0 - y1);
+    if (ax == 0 && ay == 0) return;
+    if (ax >= ay)
+        lcdThickLine(false, x0, y0, x1, y1, width, colour);
+    else
+        lcdThickLine(true, y0, x0, y1, x1, width, colour);
+}

@@ -1,0 +1,47 @@
+// Palette, brightness and the drawing primitives over LcdFrame.
+//
+// Coordinates: x is the column 0..231 from the left, y the row 0..173 counted upward from the bottom
+// (buffer row 173 - y). Only lcdFrameRect clips; every other primitive trusts its caller.
+#pragma once
+#include <cstdint>
+
+#include "core/device_state.h"
+
+enum LcdColour : uint8_t {
+    Black = 0,
+    White = 1,
+    DarkRed = 2,
+    Red = 3,
+    Green = 4,
+    Blue = 5,
+    LightBlue = 6,
+    DarkGreen = 7,
+    LightGrey = 8,
+    Yellow = 9,
+    LightYellow = 10,
+    Grey = 11,
+    Magenta = 12,
+};
+
+inline constexpr int pixelIndex(int x, int y) { return (kLcdHeight - 1 - y) * kLcdWidth + x; }
+
+// Packs red in bits 0..7, green 8..15, blue 16..23 (the colour argument of lcdPutPixel).
+inline constexpr uint32_t packRgb(uint8_t r, uint8_t g, uint8_t b) {
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
+}
+uint32_t paletteRgb(uint8_t colour);
+// The stored pixel word of a palette colour at the current brightness.
+uint32_t scaledPixel(uint8_t colour);
+
+void initPalette();
+void lcdClear();
+void lcdBlackout();
+void lcdPutPixel(int index, uint32_t rgb);
+void lcdVLine(int x, int y0, int y1, uint8_t colour);
+void lcdHLine(int y, int x0, int x1, uint8_t colour);
+void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour);
+void lcdFrameRect(int x0, int y0, int x1, int y1, uint8_t colour);
+void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour);
+void lcdCircle(int cx, int cy, int radius, uint8_t colour);
+void lcdThickLine(bool transposed, int x0, int y0, int x1, int y1, float width, uint8_t colour);
+void lcdStroke(int x0, int y0, int x1, int y1, float width, uint8_t colour);

@@ -1,0 +1,58 @@
+#include "lcd/text.h"
+
+#include "lcd/font.h"
+#include "lcd/framebuffer.h"
+
+int textWidth(const char* text) {
+    int w = 0;
+    for (const char* c = text; *c; ++c) w += (*c == '~') ? 2 : 8;
+    return w;
+}
+
+void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) {
+    if (ch == ' ') return;
+    uint32_t w = scaledPixel(colour);
+    const unsigned char code = static_cast<unsigned char>(ch) & 0x7F;
+    for (int r = 0; r < kGlyphRows; ++r) {
+        uint8_t bits = glyphRow(code, r);
+        if (!bits) continue;
+        uint32_t* row = dev.LcdFrame + pixelIndex(x, y + 10 - r);
+        for (int j = 7; j >= 0; --j)
+            if (bits & (1u << j)) row[7 - j] = w;
+    }
+}
+
+void lcdDrawText(int x, int y, TextFlags flags, const char* text) {
+    // Width and box width are bytes, as on the instrument: a text wider than 255 px wraps.
+    uint8_t W = uint8_t(textWidth(text));
+    uint8_t B = dev.textBoxWidth ? dev.textBoxWidth : W;
+    int tx = x, bx = x;
+    if (flags & TF_CENTER) {
+        tx = x - W / 2;
+        bx = x - B / 2;
+    }
+    if (flags & TF_RIGHT) {
+        tx = x - W;
+        bx = x - B;
+    }
+    if (tx + B >= kLcdWidth) B = uint8_t(231 - tx);
+    uint8_t textCol;
+    if (flags & TF_SELECTED) {
+        textCol = White;
+        uint8_t box = (flags & TF_SEL_GREEN) ? DarkGreen : (flags & TF_SEL_RED) ? Red : DarkRed;
+        lcdFillRect(bx, y - 2, bx + B, y + 13, box);
+    } else {
+        textCol = (flags & TF_LIGHTGREY) ? uint8_t(LightGrey) : dev.textColour;
+        if (flags & TF_WHITE_BOX) lcdFillRect(bx, y - 2, bx + B, y + 13, White);
+    }
+    int pen = tx;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '~') {
+            pen += 2;
+            continue;
+        }
+        lcdDrawGlyph(pen, y, textCol, *c);
+        pen += 8;
+    }
+    if (flags & TF_FRAME) lcdFrameRect(bx, y - 2, bx + B, y + 13, Black);
+}

@@ -1,0 +1,23 @@
+// Stand-ins for the entries of modes that do not exist yet: the screen the user came from stays,
+// as if the Enter had not happened.
+#include "core/device_state.h"
+#include "modes/entries.h"
+#include "ui/screens.h"
+
+void drawCpdChooser() { leaveModeTo(1); }
+void drawLeakageSetup() { leaveModeTo(4); }
+
+void enterFwdAnalyzer() {
+    dev.saView = 0;
+    drawSaChooser();
+}
+
+void enterRtnAnalyzer() {
+    dev.saView = 0;
+    drawSaChooser();
+}
+
+void enterTdr() {
+    dev.tdrView = 0;
+    drawDeviceChooser();
+}

@@ -1,0 +1,7 @@
+// Which generator feeds the current screen on each tick.
+#pragma once
+
+// On the measurement tick: runs the generator of the screen showing, if it has one.
+bool runMeasurementGenerator();
+// On the 100 ms spectrum tick: runs the return spectrum generator where a return spectrum shows.
+bool runSpectrumGenerator();

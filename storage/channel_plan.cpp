@@ -1,0 +1,73 @@
+#include "storage/channel_plan.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/device_state.h"
+#include "storage/data_path.h"
+
+// File layout (little-endian, no padding):
+//   off      width  content
+//   0        4      i32 number of records
+//   4 + 8i   3      channel name, ASCII, ends at the first zero byte or after 3 bytes
+//   7 + 8i   4      i32 vision carrier, kHz
+//   11 + 8i  1      not interpreted
+
+int32_t visionOffsetKHz(uint8_t tvStandard) { return tvStandard == 0 ? 1750 : 2750; }
+
+namespace {
+
+const char* const kPlanFiles[3] = {"serv/NTSC", "serv/PAL_BG", "serv/PAL_DK"};
+
+bool readI32(std::FILE* f, int32_t& v) {
+    uint8_t b[4];
+    if (std::fread(b, 1, 4, f) != 4) return false;
+    v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return true;
+}
+
+// Entries from `from` on that the file did not deliver: an empty label and 0 MHz, whatever the
+// previous plan held there.
+void clearEntries(int from, int to) {
+    for (int i = from; i < to; ++i) {
+        dev.channelLabel[i][0] = '\0';
+        dev.channelCentreMHz[i] = 0;
+    }
+}
+
+}  // namespace
+
+uint8_t loadChannelPlan() {
+    char path[4200];
+    const uint8_t standard = dev.settings.tvStandard <= 2 ? dev.settings.tvStandard : 0;
+    if (!dataPath(path, sizeof path, kPlanFiles[standard])) return 0;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return 0;
+    int32_t count;
+    if (!readI32(f, count)) {
+        std::fclose(f);
+        return 0;
+    }
+    // The tables hold 150 channels: a longer plan keeps its first 150, a negative count is empty.
+    if (count < 0) count = 0;
+    if (count > kMaxChannels) count = kMaxChannels;
+    dev.channelCount = count;
+    const int32_t offset = visionOffsetKHz(standard);
+    for (int i = 0; i < count; ++i) {
+        char* label = dev.channelLabel[i];
+        label[0] = '\0';
+        char name[4] = {};
+        uint8_t rest[5];
+        int32_t carrierKHz;
+        if (std::fread(name, 1, 3, f) != 3 || !readI32(f, carrierKHz) || std::fread(rest, 1, 1, f) != 1) {
+            clearEntries(i, count);
+            std::fclose(f);
+            return 0;
+        }
+        const int16_t centre = int16_t((int64_t(carrierKHz) + offset) / 1000);
+        dev.channelCentreMHz[i] = centre;
+        std::snprintf(label, kChannelLabelSize, "%s/%d~MHz", name, int(centre));
+    }
+    std::fclose(f);
+    return 1;
+}

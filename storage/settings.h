@@ -1,0 +1,16 @@
+// Moving the settings between memory and "serv/settings", and repairing them after a load.
+#pragma once
+#include <cstdint>
+
+// The folder that holds "serv/"; relative paths are taken from the working directory. Default ".".
+void setDataDir(const char* dir);
+const char* dataDir();
+
+// Reads the file over the block (a short file replaces only its leading bytes), repairs every
+// field, loads the channel plan of the standard and derives the brightness factor.
+void loadSettings();
+// Replaces the file with the 200-byte image, through a temporary file and a rename, so a failed
+// save leaves the previous file whole. Returns 1 on success, 0 on failure.
+uint8_t saveSettings();
+// The repair rules alone, in file order (the channel range needs the plan already loaded).
+void repairSettings();

@@ -1,0 +1,76 @@
+#include "core/device_state.h"
+#include "lcd/framebuffer.h"
+#include "lcd/furniture.h"
+#include "lcd/text.h"
+#include "modes/entries.h"
+#include "ui/screens.h"
+
+namespace {
+
+// The question centred under the header and the two answers side by side, the cursor's selected.
+void drawChooser(const char* question, const char* left, const char* right) {
+    dev.textBoxWidth = 0;
+    lcdDrawText(116, dev.headerRect.bottom - 82, TF_CENTER, question);
+    lcdDrawText(52, 43, TF_CENTER | TF_FRAME | (dev.cursor == 1 ? TF_SELECTED : 0), left);
+    lcdDrawText(180, 43, TF_CENTER | TF_FRAME | (dev.cursor == 2 ? TF_SELECTED : 0), right);
+    drawSoftkeys("", "", "", "Back");
+}
+
+}  // namespace
+
+void drawSaChooser() {
+    lcdClear();
+    drawTabHeader();
+    if (dev.cursor == 1)
+        drawArrowTag(1, "FWD", "");
+    else
+        drawArrowTag(2, "RTN", "");
+    drawChooser("Spectrum analyzer:", " FWD ", " RTN ");
+}
+
+uint8_t onSaChooserKey(KeyCode key) {
+    switch (key) {
+    case KeyExit:
+    case KeyF4: leaveModeTo(3); return 0;
+    case KeyEnter:
+        dev.saView = dev.cursor;
+        if (dev.cursor == 2) {
+            enterRtnAnalyzer();
+        } else if (dev.cursor == 1) {
+            dev.maxHoldOn = 0;
+            enterFwdAnalyzer();
+        } else {
+            drawSaChooser();
+        }
+        return 0;
+    case KeyLeft: dev.cursor = 1; break;
+    case KeyRight: dev.cursor = 2; break;
+    default: break;
+    }
+    drawSaChooser();
+    return 0;
+}
+
+void drawDeviceChooser() {
+    lcdClear();
+    drawTabHeader();
+    drawArrowTag(1, "Tx", "");
+    drawArrowTag(2, "Rx", "");
+    drawChooser("Select connection device:", "  Probe  ", " Amplifier ");
+}
+
+uint8_t onDeviceChooserKey(KeyCode key) {
+    switch (key) {
+    case KeyExit:
+    case KeyF4: leaveModeTo(2); return 0;
+    case KeyEnter:
+        dev.tdrDevice = dev.cursor;
+        enterTdr();
+        return 0;
+    case KeyLeft: dev.cursor = 1; break;
+    case KeyRight: dev.cursor = 2; break;
+    default: break;
+    }
+    drawDeviceChooser();
+    return 0;
+}

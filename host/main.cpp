@@ -1,0 +1,44 @@
+// tavrix-sim: the instrument in a window, or headless driven by a key script.
+#include <fstream>
+#include <iostream>
+
+#include "host/options.h"
+#include "host/script.h"
+#include "host/sim_host.h"
+#include "storage/settings.h"
+
+namespace {
+
+int runHeadless(const Options& opt) {
+    SimHost host;
+    if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr);
+    std::ifstream in(opt.script);
+    if (!in) {
+        std::cerr << "tavrix-sim: cannot read script " << opt.script << "\n";
+        return 2;
+    }
+    return runScript(in, host, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!parseOptions(argc, argv, opt, error)) {
+        std::cerr << "tavrix-sim: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (opt.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (opt.version) {
+        std::cout << kVersion << "\n";
+        return 0;
+    }
+    setDataDir((opt.dataDir.empty() ? defaultDataDir(argv[0]) : opt.dataDir).c_str());
+    if (opt.headless) return runHeadless(opt);
+    std::cerr << "tavrix-sim: this build has no window yet; use --headless\n";
+    return 2;
+}

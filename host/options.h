@@ -1,0 +1,18 @@
+// Command-line options of tavrix-sim.
+#pragma once
+#include <string>
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::string dataDir;  // empty: the "data" folder beside the executable
+    std::string script;   // empty or "-": standard input
+};
+
+// Parses argv; on a bad option returns false with the reason in error.
+bool parseOptions(int argc, char** argv, Options& opt, std::string& error);
+// The "data" folder beside the running executable.
+std::string defaultDataDir(const char* argv0);
+extern const char* const kUsage;
+extern const char* const kVersion;

@@ -1,0 +1,29 @@
+// Key scripts: one command a line, run against a host on its virtual clock.
+//
+//   press KEY | release KEY     pointer down or up at the key's hotspot centre
+//   mouse down X Y | mouse up X Y   the same at client pixel (X, Y), through the hit test
+//   tap KEY                     press and release at the same instant
+//   hold KEY MS                 press, wait MS, release
+//   wait MS                     advance the clock, delivering every timer expiry on the way
+//   lcd PATH                    the LCD as .raw (161,472 bytes: blue, green, red, 0) or .png
+//   window PATH                 the composed window picture as .png (where the host has one)
+// KEY is power exit enter left right down up f1 f2 f3 f4, or an index 0..10. Blank lines and
+// lines starting with '#' are skipped.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+class SimHost;
+
+struct ScriptHooks {
+    // Writes the window picture; empty when the host has none.
+    std::function<bool(const std::string& path, std::string& error)> writeWindow;
+};
+
+// Runs every line; on the first bad line prints "script line N: <reason>" to err and returns 2.
+// Returns 0 when every line ran.
+int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHooks& hooks = {});
+
+// Writes the LCD frame as raw bytes or PNG, chosen by the path's ending.
+bool writeLcdPicture(const std::string& path, std::string& error);

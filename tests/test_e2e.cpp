@@ -1,0 +1,75 @@
+// The real executable, run headless as a user would.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "host/png_io.h"
+#include "host_fixture.h"
+
+namespace {
+
+class EndToEnd : public HostTest {
+protected:
+    std::string errText;
+    // Runs tavrix-sim with `args` and `script` on standard input; returns its exit status.
+    int sim(const std::string& args, const std::string& script) {
+        const auto scriptFile = dir / "script.txt", errFile = dir / "stderr.txt";
+        std::ofstream(scriptFile) << script;
+        const std::string cmd = std::string("'") + SIM_EXE + "' " + args + " < '" + scriptFile.string() + "' 2> '" +
+                                errFile.string() + "' > /dev/null";
+        const int raw = std::system(cmd.c_str());
+        std::ifstream e(errFile);
+        errText.assign(std::istreambuf_iterator<char>(e), {});
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string dataArg() const { return "--headless --data '" + (dir / "data").string() + "'"; }
+};
+
+TEST_F(EndToEnd, ScriptFromStandardInputWritesFrames) {
+    const auto png = dir / "modes.png";
+    ASSERT_EQ(sim(dataArg(), "hold power 1000\nlcd " + png.string() + "\n"), 0) << errText;
+    int w, h;
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(readPng(png.string(), w, h, px));
+    EXPECT_EQ(w, 232);
+    EXPECT_EQ(h, 174);
+    EXPECT_EQ(px[size_t(pixelIndex(100, 160))], 0x0078B4FFu) << "the header band";
+}
+
+TEST_F(EndToEnd, ScriptFileAndDefaultDataFolder) {
+    const auto script = dir / "s.txt", raw = dir / "f.raw";
+    std::ofstream(script) << "hold power 1000\ntap f2\nlcd " << raw.string() << "\n";
+    ASSERT_EQ(sim("--headless --script '" + script.string() + "'", ""), 0) << errText;
+    EXPECT_EQ(std::filesystem::file_size(raw), 161472u);
+}
+
+TEST_F(EndToEnd, InfoTabSavesIntoTheDataFolder) {
+    const auto settings = dir / "data" / "serv" / "settings";
+    std::filesystem::remove(settings);
+    ASSERT_EQ(sim(dataArg(), "hold power 1000\ntap f4\n"), 0) << errText;
+    EXPECT_EQ(std::filesystem::file_size(settings), 200u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "serv" / "settings.new"));
+}
+
+TEST_F(EndToEnd, FailuresExitWithStatusTwo) {
+    struct Case {
+        std::string args, script, message;
+    };
+    const Case cases[] = {
+        {dataArg(), "wait 5\nfly\n", "script line 2: unknown command 'fly'\n"},
+        {"--headless --script /nonexistent.txt", "", "tavrix-sim: cannot read script /nonexistent.txt\n"},
+        {"--frobnicate", "", "tavrix-sim: unknown option '--frobnicate'\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sim(c.args, c.script), 2) << c.args;
+        EXPECT_EQ(errText.substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(EndToEnd, HelpAndVersion) {
+    EXPECT_EQ(sim("--version", ""), 0);
+    EXPECT_EQ(sim("--help", ""), 0);
+}
+
+}  // namespace

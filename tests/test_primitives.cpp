@@ -1,0 +1,125 @@
+#include <functional>
+
+#include "lcd_fixture.h"
+
+namespace {
+
+PixelSet frameOutline(int x0, int y0, int x1, int y1) {
+    PixelSet s;
+    for (int x = x0; x <= x1; ++x) s.insert({x, y0}), s.insert({x, y1});
+    for (int y = y0; y <= y1; ++y) s.insert({x0, y}), s.insert({x1, y});
+    return s;
+}
+
+struct ShapeCase {
+    const char* name;
+    std::function<void()> draw;
+    PixelSet expected;
+};
+
+class Primitives : public LcdTest {};
+
+TEST_F(Primitives, DrawExactlyTheirPixels) {
+    const ShapeCase cases[] = {
+        {"fill excludes right column and top row", [] { lcdFillRect(10, 20, 13, 22, Red); }, rect(10, 20, 12, 21)},
+        {"empty fill", [] { lcdFillRect(10, 10, 10, 20, Red); }, {}},
+        {"inverted fill", [] { lcdFillRect(10, 20, 12, 10, Red); }, {}},
+        {"hline single pixel", [] { lcdHLine(5, 10, 10, Red); }, {{10, 5}}},
+        {"hline reversed draws nothing", [] { lcdHLine(5, 11, 10, Red); }, {}},
+        {"vline both ends", [] { lcdVLine(7, 3, 6, Red); }, rect(7, 3, 7, 6)},
+        {"vline reversed draws nothing", [] { lcdVLine(7, 6, 3, Red); }, {}},
+        {"frame of the header band", [] { lcdFrameRect(0, 155, 231, 173, Red); }, frameOutline(0, 155, 231, 173)},
+        {"frame clipped to the LCD", [] { lcdFrameRect(-5, -5, 300, 200, Red); }, frameOutline(0, 0, 231, 173)},
+        {"empty frame tested before clipping", [] { lcdFrameRect(300, 10, 250, 20, Red); }, {}},
+        {"zero-length line", [] { lcdLine(3, 3, 3, 3, Red); }, {}},
+        {"line rounds half up", [] { lcdLine(0, 0, 4, 1, Red); }, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+        {"steep line", [] { lcdLine(0, 0, 1, 4, Red); }, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}},
+        {"line drawn from either end", [] { lcdLine(4, 1, 0, 0, Red); }, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+        {"circle of radius 0 is its centre", [] { lcdCircle(50, 50, 0, Red); }, {{50, 50}}},
+        {"negative radius", [] { lcdCircle(50, 50, -1, Red); }, {}},
+        {"radius taken as signed 16 bits", [] { lcdCircle(50, 50, 0x10000, Red); }, {{50, 50}}},
+        {"vertical stroke of width 3", [] { lcdStroke(40, 6, 40, 12, 3.0f, Red); }, rect(39, 6, 41, 12)},
+        {"horizontal stroke of width 1", [] { lcdStroke(10, 9, 14, 9, 1.0f, Red); }, rect(10, 9, 14, 9)},
+        {"zero-length stroke", [] { lcdStroke(10, 9, 10, 9, 3.0f, Red); }, {}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.draw();
+        EXPECT_EQ(written(), c.expected) << c.name;
+        EXPECT_EQ(written(), ofColour(Red)) << c.name << ": every written pixel is the colour";
+    }
+}
+
+TEST_F(Primitives, CircleOfRadiusThreeHasSixteenPixels) {
+    lcdCircle(50, 50, 3, Red);
+    PixelSet px = written();
+    EXPECT_EQ(px.size(), 16u);
+    for (auto [x, y] : px) {
+        const int d2 = (x - 50) * (x - 50) + (y - 50) * (y - 50);
+        EXPECT_GE(d2, 4) << x << "," << y;
+        EXPECT_LE(d2, 13) << x << "," << y;
+    }
+}
+
+TEST_F(Primitives, DiagonalStrokeOfWidthOneIsOnePixelWide) {
+    lcdStroke(10, 10, 20, 20, 1.0f, Red);
+    PixelSet px = written();
+    for (int i = 0; i <= 10; ++i) EXPECT_TRUE(px.count({10 + i, 10 + i})) << i;
+    for (auto [x, y] : px) EXPECT_LE(std::abs((x - 10) - (y - 10)), 1) << x << "," << y;
+}
+
+TEST_F(Primitives, FullFillCoversTheLcd) {
+    lcdFillRect(0, 0, 232, 174, Blue);
+    EXPECT_EQ(ofColour(Blue).size(), size_t(kLcdPixels));
+    lcdBlackout();
+    for (uint32_t p : dev.LcdFrame) ASSERT_EQ(p, 0u);
+}
+
+TEST_F(Primitives, BufferRowZeroIsTheTopOfTheLcd) {
+    lcdHLine(173, 0, 0, Red);
+    lcdHLine(0, 231, 231, Blue);
+    EXPECT_EQ(dev.LcdFrame[0], scaledPixel(Red));
+    EXPECT_EQ(dev.LcdFrame[kLcdPixels - 1], scaledPixel(Blue));
+}
+
+TEST_F(Primitives, StoredBytesAreBlueGreenRedZero) {
+    lcdHLine(173, 0, 0, LightBlue);  // 120, 180, 255
+    const auto* bytes = reinterpret_cast<const uint8_t*>(dev.LcdFrame);
+    EXPECT_EQ(bytes[0], 255);
+    EXPECT_EQ(bytes[1], 180);
+    EXPECT_EQ(bytes[2], 120);
+    EXPECT_EQ(bytes[3], 0);
+}
+
+TEST_F(Primitives, BrightnessScalesAndTruncatesEveryComponent) {
+    struct Case {
+        int step;
+        uint8_t colour;
+        uint32_t stored;  // 0x00RRGGBB
+    };
+    const Case cases[] = {
+        {0, White, 0x004C4C4C},      // 255 x 0.3 = 76.5 -> 76
+        {7, White, 0x00FFFFFF},
+        {3, LightBlue, 0x00486C99},  // 120, 180, 255 x 0.6 -> 72, 108, 153
+        {5, DarkRed, 0x00800000},    // 160 x 0.8 -> 128
+        {2, LightGrey, 0x00646464},  // 200 x 0.5 -> 100
+    };
+    for (const auto& c : cases) {
+        dev.brightnessFactor = c.step * 0.1 + 0.3;
+        lcdPutPixel(0, paletteRgb(c.colour));
+        EXPECT_EQ(dev.LcdFrame[0], c.stored) << "step " << c.step;
+        lcdHLine(173, 1, 1, c.colour);
+        EXPECT_EQ(dev.LcdFrame[1], c.stored) << "step " << c.step;
+    }
+    dev.brightnessFactor = 0.3;
+    lcdClear();
+    for (uint32_t p : dev.LcdFrame) ASSERT_EQ(p, 0x004C4C4Cu);
+}
+
+TEST_F(Primitives, PaletteIsFilledAtPowerOn) {
+    EXPECT_EQ(paletteRgb(LightBlue), packRgb(120, 180, 255));
+    EXPECT_EQ(paletteRgb(Magenta), packRgb(255, 0, 255));
+    for (int i = 13; i < 16; ++i) EXPECT_EQ(paletteRgb(uint8_t(i)), 0u) << i;
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, where missing.
+# Usage: tools/deps.sh run|test   (run: build and run the simulator; test: also the test tools)
+# As root it installs with apt-get; otherwise it prints the packages to install and fails.
+set -euo pipefail
+packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libsdl2-image-dev)
+if [ "${1:-run}" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing packages; install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"

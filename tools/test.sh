@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs every test, in a debug build and again with AddressSanitizer and
+# UndefinedBehaviorSanitizer (installing what is missing first).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh test
+jobs=$(nproc)
+for preset in dev asan; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --preset "$preset" -j"$jobs"
+done

@@ -21,15 +21,15 @@ struct DeviceState {
     SettingsBlock settings;
 
     // Navigation and dialogs.
-    uint8_t topTab;          // 0 Modes, 1 Settings, 2 brightness/volume overlay, 3 Info
-    uint8_t tabKeysActive;   // 1 = F1..F4 switch tabs
-    uint8_t cursor;          // row or item of the current list-like screen
-    uint8_t editing;         // 1 while a value of the current page is edited
-    uint8_t digitCursor;     // digit being edited, 0 = leftmost
-    uint8_t mode;            // 0 Modes list, 1 CPD radar, 2 NTC TDR, 3 spectrum analyzer, 4 leakage
-    uint8_t settingsPage;    // 0 list, 1 General, 2 Bluetooth, 3 Calibration, 4 Password
-    uint8_t measurementHold; // 1 = refresh ticks do nothing
-    uint8_t slowRefresh;     // 1 = measurements refresh on the 2000 ms tick
+    uint8_t topTab;           // 0 Modes, 1 Settings, 2 brightness/volume overlay, 3 Info
+    uint8_t tabKeysActive;    // 1 = F1..F4 switch tabs
+    uint8_t cursor;           // row or item of the current list-like screen
+    uint8_t editing;          // 1 while a value of the current page is edited
+    uint8_t digitCursor;      // digit being edited, 0 = leftmost
+    uint8_t mode;             // 0 Modes list, 1 CPD radar, 2 NTC TDR, 3 spectrum analyzer, 4 leakage
+    uint8_t settingsPage;     // 0 list, 1 General, 2 Bluetooth, 3 Calibration, 4 Password
+    uint8_t measurementHold;  // 1 = refresh ticks do nothing
+    uint8_t slowRefresh;      // 1 = measurements refresh on the 2000 ms tick
     uint8_t shutdownOpen;
     uint8_t shutdownChoice;  // 0 NO, 1 YES
 
@@ -52,16 +52,16 @@ struct DeviceState {
     // Mode state touched when a mode is entered.
     uint8_t cpdWarningOpen;
     uint8_t cpdSweepCount;
-    uint8_t tdrDevice;        // 1 probe, 2 amplifier
+    uint8_t tdrDevice;  // 1 probe, 2 amplifier
     uint8_t maxHoldOn;
-    uint8_t passwordEntry[4]; // 10 = digit not entered yet
+    uint8_t passwordEntry[4];  // 10 = digit not entered yet
 
     // Drawing parameters.
     LcdRect headerRect;
     LcdRect softkeyBarRect;
     uint8_t textColour;
-    uint8_t textBoxWidth;     // px; 0 = as wide as the text
-    uint8_t listStyle;        // 1 = selected row plain, others dimmed
+    uint8_t textBoxWidth;  // px; 0 = as wide as the text
+    uint8_t listStyle;     // 1 = selected row plain, others dimmed
     int32_t softkeyCellX[4];
     uint8_t softkeyMarks[4];  // per cell: 0 plain, else the fill colour (2 also selects the label)
     uint8_t selectedSoftkey;  // 255 none
@@ -90,9 +90,9 @@ struct DeviceState {
     float fixedMaxHoldTrace[kTraceCapacity];
     float cpdSum[kTraceCapacity];
     float noiseTrace[kTraceCapacity];
-    float channelLevel[kMaxChannels];     // dBmV
-    float channelMaxHold[kMaxChannels];   // dBmV
-    uint8_t channelKind[kMaxChannels];    // 0 noise, 1 analog, 2 QAM, 3 OFDM
+    float channelLevel[kMaxChannels];    // dBmV
+    float channelMaxHold[kMaxChannels];  // dBmV
+    uint8_t channelKind[kMaxChannels];   // 0 noise, 1 analog, 2 QAM, 3 OFDM
 };
 
 extern DeviceState dev;

@@ -57,7 +57,7 @@ ScreenHandler tdrScreen() {
         default: return nullptr;
         }
     case 2:
-        switch (dev.rtnPage) {  // the trace pop-up is never opened in this view
+        switch (dev.rtnPage) {   // the trace pop-up is never opened in this view
         case 0: return nullptr;  // return spectrum in the TDR
         case 1: return nullptr;  // its marker pop-up
         case 3: return nullptr;  // its settings pop-up
@@ -157,9 +157,7 @@ KeyCode filterTabKey(KeyCode key) {
 
 uint8_t shutdownDialogKey(KeyCode key) {
     switch (key) {
-    case KeyExit:
-        dev.shutdownOpen = 0;
-        return KeyShow;
+    case KeyExit: dev.shutdownOpen = 0; return KeyShow;
     case KeyEnter:
         dev.shutdownOpen = 0;
         if (dev.shutdownChoice == 0) return KeyShow;

@@ -75,8 +75,8 @@ void onKeyRelease(int k) {
 
 void onTimer(int id) {
     if (dev.poweredOn && dev.measurementHold == 0) {
-        const bool measureTick = (id == measureTickFast && dev.slowRefresh == 0) ||
-                                 (id == measureTickSlow && dev.slowRefresh == 1);
+        const bool measureTick =
+            (id == measureTickFast && dev.slowRefresh == 0) || (id == measureTickSlow && dev.slowRefresh == 1);
         if ((measureTick && runMeasurementGenerator()) || (id == spectrumTick && runSpectrumGenerator()))
             dispatchAndPresent(KeyRefresh);
     }

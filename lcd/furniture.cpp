@@ -27,8 +27,8 @@ static void drawBrightnessVolumeIcon(int X) {
     const int cx = X + 6;
     lcdCircle(cx, 9, 3, Black);
     static const int rays[8][4] = {
-        {0, 4, 0, 2},   {0, 14, 0, 16},  {-5, 9, -7, 9},  {5, 9, 7, 9},
-        {-3, 6, -5, 4}, {3, 6, 5, 4},    {-3, 12, -5, 14}, {3, 12, 5, 14},
+        {0, 4, 0, 2},   {0, 14, 0, 16}, {-5, 9, -7, 9},   {5, 9, 7, 9},
+        {-3, 6, -5, 4}, {3, 6, 5, 4},   {-3, 12, -5, 14}, {3, 12, 5, 14},
     };
     for (const auto& r : rays) lcdStroke(cx + r[0], r[1], cx + r[2], r[3], 1.0f, Black);
     const int s = X + 27;

@@ -70,11 +70,10 @@ void encodeSettings(const SettingsBlock& s, uint8_t* out) {
     putI32(out + 32, s.fwdSaLevelCal);
     putI32(out + 36, s.leakageLevelCal);
     const uint8_t bytes40[18] = {
-        s.activeCpdTxLevel, s.passiveCpdDelayScale, s.passiveCpdBpfMinMHz, s.passiveCpdBpfMaxMHz,
-        s.tdrRtnFminIndex,  s.tdrRtnFmaxIndex,      s.tdrTxLevelIndex,     s.marker1Mode,
-        s.marker2Mode,      s.deltaMarkerOff,       s.rtnFminIndex,        s.rtnFmaxIndex,
-        s.refLevelIndex,    s.rtnScaleIndex,        s.fwdChannelMin,       s.fwdChannelMax,
-        s.fwdListMarker1,   s.fwdListMarker2,
+        s.activeCpdTxLevel, s.passiveCpdDelayScale, s.passiveCpdBpfMinMHz, s.passiveCpdBpfMaxMHz, s.tdrRtnFminIndex,
+        s.tdrRtnFmaxIndex,  s.tdrTxLevelIndex,      s.marker1Mode,         s.marker2Mode,         s.deltaMarkerOff,
+        s.rtnFminIndex,     s.rtnFmaxIndex,         s.refLevelIndex,       s.rtnScaleIndex,       s.fwdChannelMin,
+        s.fwdChannelMax,    s.fwdListMarker1,       s.fwdListMarker2,
     };
     std::memcpy(out + 40, bytes40, sizeof bytes40);
     putI32(out + 58, s.leakageF1kHz);
@@ -113,9 +112,7 @@ void decodeSettings(const uint8_t* in, SettingsBlock& s) {
     std::memcpy(s.reserved, in + 66, sizeof s.reserved);
 }
 
-void setDataDir(const char* dir) {
-    std::snprintf(gDataDir, sizeof gDataDir, "%s", dir && *dir ? dir : ".");
-}
+void setDataDir(const char* dir) { std::snprintf(gDataDir, sizeof gDataDir, "%s", dir && *dir ? dir : "."); }
 
 const char* dataDir() { return gDataDir; }
 
@@ -179,8 +176,7 @@ void loadSettings() {
 
 uint8_t saveSettings() {
     char path[4200], temp[4200];
-    if (!dataPath(path, sizeof path, "serv/settings") || !dataPath(temp, sizeof temp, "serv/settings.new"))
-        return 0;
+    if (!dataPath(path, sizeof path, "serv/settings") || !dataPath(temp, sizeof temp, "serv/settings.new")) return 0;
     uint8_t image[kSettingsFileSize];
     encodeSettings(dev.settings, image);
     std::FILE* f = std::fopen(temp, "wb");

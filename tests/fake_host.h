@@ -14,9 +14,7 @@ struct FakeHost : Host {
     FakeHost() { setHost(this); }
     ~FakeHost() override { setHost(nullptr); }
     void presentLcd() override { ++presents; }
-    void drawKey(int key, bool pressed) override {
-        log.push_back((pressed ? "down " : "up ") + std::to_string(key));
-    }
+    void drawKey(int key, bool pressed) override { log.push_back((pressed ? "down " : "up ") + std::to_string(key)); }
     void setHandCursor() override {}
     void startTimer(int id, int periodMs) override { running[id] = periodMs; }
     void stopTimer(int id) override { running.erase(id); }

@@ -9,10 +9,10 @@
 
 #include "core/device_state.h"
 #include "core/keys.h"
-#include "lcd/framebuffer.h"
 #include "core/power.h"
 #include "host/script.h"
 #include "host/sim_host.h"
+#include "lcd/framebuffer.h"
 #include "storage/settings.h"
 
 class HostTest : public ::testing::Test {

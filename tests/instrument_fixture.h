@@ -2,7 +2,6 @@
 // settings and channel plans.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,8 +21,9 @@ protected:
 
     void SetUp() override {
         resetInstrument();
-        dir = std::filesystem::temp_directory_path() /
-              ("tavrix-test-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("tavrix-test-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "serv");
         std::filesystem::copy(std::filesystem::path(DATA_DIR) / "serv", dir / "serv",

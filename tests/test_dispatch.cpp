@@ -107,7 +107,8 @@ TEST_F(Dispatch, StatesWithoutAScreenIgnoreEveryKey) {
         dispatchKey(KeyShow);
         c.set();
         const auto before = frame();
-        for (KeyCode k : {KeyCode(KeyEnter), KeyCode(KeyExit), KeyCode(KeyUp), KeyCode(KeyRefresh), KeyCode(KeyShow), KeyCode(200)}) {
+        for (KeyCode k : {KeyCode(KeyEnter), KeyCode(KeyExit), KeyCode(KeyUp), KeyCode(KeyRefresh), KeyCode(KeyShow),
+                          KeyCode(200)}) {
             EXPECT_EQ(dispatchKey(k), 0) << c.name;
             EXPECT_EQ(frame(), before) << c.name << " key " << int(k);
         }

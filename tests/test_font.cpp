@@ -1,11 +1,11 @@
 // Tests of the SmallFont glyph table: stored layout, which codes carry ink, and the metrics that
 // keep capitals, lower case, descenders and wide characters lined up on the LCD.
-#include "lcd/font.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+
+#include "lcd/font.h"
 
 namespace {
 
@@ -62,15 +62,12 @@ TEST(SmallFont, ReferenceGlyphsMatchRowByRow) {
         {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x38, 0x00, 0x00, 0x00}},
     };
     for (const Case& c : cases)
-        for (int r = 0; r < kGlyphRows; ++r)
-            EXPECT_EQ(glyphRow(c.ch, r), c.rows[r]) << describe(c.ch) << " row " << r;
+        for (int r = 0; r < kGlyphRows; ++r) EXPECT_EQ(glyphRow(c.ch, r), c.rows[r]) << describe(c.ch) << " row " << r;
 }
 
 TEST(SmallFont, StoresRowPairsLowerRowFirst) {
-    const uint8_t zero[kGlyphBytes] = {0x66, 0x3C, 0x66, 0x66, 0x66, 0x66,
-                                       0x66, 0x66, 0x00, 0x3C, 0x00, 0x00};
-    for (int i = 0; i < kGlyphBytes; ++i)
-        EXPECT_EQ(SmallFont['0' * kGlyphBytes + i], zero[i]) << "byte " << i;
+    const uint8_t zero[kGlyphBytes] = {0x66, 0x3C, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x00, 0x3C, 0x00, 0x00};
+    for (int i = 0; i < kGlyphBytes; ++i) EXPECT_EQ(SmallFont['0' * kGlyphBytes + i], zero[i]) << "byte " << i;
 }
 
 TEST(SmallFont, ExactlyTheListedCodesCarryInk) {

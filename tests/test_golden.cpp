@@ -39,7 +39,8 @@ TEST_P(Golden, FrameMatchesReference) {
     }
     int w = 0, h = 0;
     std::vector<uint32_t> expected;
-    ASSERT_TRUE(readPng(reference.string(), w, h, expected)) << "no reference " << reference << "; run tools/rebaseline.sh";
+    ASSERT_TRUE(readPng(reference.string(), w, h, expected))
+        << "no reference " << reference << "; run tools/rebaseline.sh";
     ASSERT_EQ(w, kLcdWidth);
     ASSERT_EQ(h, kLcdHeight);
     size_t differing = 0;

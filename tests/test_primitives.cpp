@@ -98,11 +98,10 @@ TEST_F(Primitives, BrightnessScalesAndTruncatesEveryComponent) {
         uint32_t stored;  // 0x00RRGGBB
     };
     const Case cases[] = {
-        {0, White, 0x004C4C4C},      // 255 x 0.3 = 76.5 -> 76
-        {7, White, 0x00FFFFFF},
-        {3, LightBlue, 0x00486C99},  // 120, 180, 255 x 0.6 -> 72, 108, 153
-        {5, DarkRed, 0x00800000},    // 160 x 0.8 -> 128
-        {2, LightGrey, 0x00646464},  // 200 x 0.5 -> 100
+        {0, White, 0x004C4C4C},                                  // 255 x 0.3 = 76.5 -> 76
+        {7, White, 0x00FFFFFF},     {3, LightBlue, 0x00486C99},  // 120, 180, 255 x 0.6 -> 72, 108, 153
+        {5, DarkRed, 0x00800000},                                // 160 x 0.8 -> 128
+        {2, LightGrey, 0x00646464},                              // 200 x 0.5 -> 100
     };
     for (const auto& c : cases) {
         dev.brightnessFactor = c.step * 0.1 + 0.3;

@@ -29,8 +29,8 @@ TEST_F(Text, PlainTextInksOnlyItsGlyphCells) {
         EXPECT_TRUE(y >= 139 && y <= 150 && x >= 0 && x <= 39) << x << "," << y;
     }
     EXPECT_EQ(px, ofColour(Black));
-    EXPECT_EQ(px, unite({glyphInk('M', 0, 140), glyphInk('o', 8, 140), glyphInk('d', 16, 140),
-                         glyphInk('e', 24, 140), glyphInk('l', 32, 140)}));
+    EXPECT_EQ(px, unite({glyphInk('M', 0, 140), glyphInk('o', 8, 140), glyphInk('d', 16, 140), glyphInk('e', 24, 140),
+                         glyphInk('l', 32, 140)}));
 }
 
 TEST_F(Text, WidthCountsTildesAsTwoPixels) {

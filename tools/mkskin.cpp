@@ -410,17 +410,17 @@ float keySd(int k, float x, float y) {
     const KeyDef& d = kKeys[std::size_t(k)];
     const float cx = d.cx - 0.5f, cy = d.cy - 0.5f;
     switch (k) {
-        case kPower:
-        case kExit: return sdRoundRect(x, y, cx, cy, 25.0f, 24.0f, 13.0f);
-        case kEnter: return sdRoundRect(x, y, cx, cy, 44.0f, 20.0f, 9.0f);
-        case kUp:
-        case kDown:
-            return std::max(sdRoundRect(x, y, cx, cy, 44.0f, 20.0f, 6.0f), sdEllipse(x, y, kPadX, kPadY, kPadA, kPadB));
-        case kLeft:
-        case kRight:
-            return std::max(sdRoundRect(x, y, cx, cy, 21.0f, 37.0f, 6.0f), sdEllipse(x, y, kPadX, kPadY, kPadA, kPadB));
-        default:  // softkeys
-            return sdRoundRect(x, y, cx, cy, 26.0f, 15.5f, 7.0f);
+    case kPower:
+    case kExit: return sdRoundRect(x, y, cx, cy, 25.0f, 24.0f, 13.0f);
+    case kEnter: return sdRoundRect(x, y, cx, cy, 44.0f, 20.0f, 9.0f);
+    case kUp:
+    case kDown:
+        return std::max(sdRoundRect(x, y, cx, cy, 44.0f, 20.0f, 6.0f), sdEllipse(x, y, kPadX, kPadY, kPadA, kPadB));
+    case kLeft:
+    case kRight:
+        return std::max(sdRoundRect(x, y, cx, cy, 21.0f, 37.0f, 6.0f), sdEllipse(x, y, kPadX, kPadY, kPadA, kPadB));
+    default:  // softkeys
+        return sdRoundRect(x, y, cx, cy, 26.0f, 15.5f, 7.0f);
     }
 }
 
@@ -453,16 +453,16 @@ struct Legends {
         const KeyDef& d = kKeys[std::size_t(k)];
         const float cx = d.cx - 0.5f, cy = d.cy - 0.5f;
         switch (k) {
-            case kPower: {
-                const float arc = sdArcOpenTop(x, y, cx, cy + 1.0f, 9.0f, 1.6f, 0.72f);
-                const float bar = sdSegment(x, y, cx, cy - 10.5f, cx, cy - 1.0f) - 1.6f;
-                return {cover(std::min(arc, bar)), kPowerGreen};
-            }
-            case kUp: return {cover(sdTriangle(x, y, {cx - 8, cy + 4, cx + 8, cy + 4, cx, cy - 5}) - 0.4f), kLegend};
-            case kDown: return {cover(sdTriangle(x, y, {cx - 8, cy - 4, cx + 8, cy - 4, cx, cy + 5}) - 0.4f), kLegend};
-            case kLeft: return {cover(sdTriangle(x, y, {cx + 4, cy - 8, cx + 4, cy + 8, cx - 5, cy}) - 0.4f), kLegend};
-            case kRight: return {cover(sdTriangle(x, y, {cx - 4, cy - 8, cx - 4, cy + 8, cx + 5, cy}) - 0.4f), kLegend};
-            default: return {texts[std::size_t(k)].coverage(x, y), kLegend};
+        case kPower: {
+            const float arc = sdArcOpenTop(x, y, cx, cy + 1.0f, 9.0f, 1.6f, 0.72f);
+            const float bar = sdSegment(x, y, cx, cy - 10.5f, cx, cy - 1.0f) - 1.6f;
+            return {cover(std::min(arc, bar)), kPowerGreen};
+        }
+        case kUp: return {cover(sdTriangle(x, y, {cx - 8, cy + 4, cx + 8, cy + 4, cx, cy - 5}) - 0.4f), kLegend};
+        case kDown: return {cover(sdTriangle(x, y, {cx - 8, cy - 4, cx + 8, cy - 4, cx, cy + 5}) - 0.4f), kLegend};
+        case kLeft: return {cover(sdTriangle(x, y, {cx + 4, cy - 8, cx + 4, cy + 8, cx - 5, cy}) - 0.4f), kLegend};
+        case kRight: return {cover(sdTriangle(x, y, {cx - 4, cy - 8, cx - 4, cy + 8, cx + 5, cy}) - 0.4f), kLegend};
+        default: return {texts[std::size_t(k)].coverage(x, y), kLegend};
         }
     }
 };

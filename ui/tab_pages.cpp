@@ -135,7 +135,7 @@ void drawInfoPage() {
     char pinLine[32];
     std::snprintf(pinLine, sizeof pinLine, "PIN: %d%d%d%d", pin[0], pin[1], pin[2], pin[3]);
     const char* const lines[6] = {
-        "Model    :ZNT-S",          "Firmware :02.03.03",     "Device ID:Drusk Tavrix+",
+        "Model    :ZNT-S",         "Firmware :02.03.03",     "Device ID:Drusk Tavrix+",
         "Techn ID :Drusk Tavrix+", "Bluetooth name:Tavrix+", pinLine,
     };
     for (int i = 0; i < 6; ++i) lcdDrawText(0, T - 15 * (i + 1), 0, lines[i]);

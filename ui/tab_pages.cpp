@@ -3,6 +3,7 @@
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
+#include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/entries.h"
 #include "ui/pages.h"
@@ -46,8 +47,8 @@ void drawModesList() {
 
 uint8_t onModesListKey(KeyCode key) {
     switch (key) {
-    case KeyUp: dev.cursor = dev.cursor <= 1 ? 4 : dev.cursor - 1; break;
-    case KeyDown: dev.cursor = dev.cursor >= 4 ? 1 : dev.cursor + 1; break;
+    case KeyUp:
+    case KeyDown: stepWrap(key, dev.cursor, 4); break;
     case KeyEnter: {
         if (dev.cursor < 1 || dev.cursor > 4) break;
         dev.mode = dev.cursor;
@@ -100,8 +101,8 @@ void drawSettingsList() {
 
 uint8_t onSettingsListKey(KeyCode key) {
     switch (key) {
-    case KeyUp: dev.cursor = dev.cursor <= 1 ? 3 : dev.cursor - 1; break;
-    case KeyDown: dev.cursor = dev.cursor >= 3 ? 1 : dev.cursor + 1; break;
+    case KeyUp:
+    case KeyDown: stepWrap(key, dev.cursor, 3); break;
     case KeyEnter:
         if (dev.cursor < 1 || dev.cursor > 3) break;
         dev.settingsPage = dev.cursor;

@@ -675,6 +675,19 @@ void drawBrandPlate(Image& img) {
     drawText(img, TextMask("Plus", kScale, bx, ty, kShear), rgb(196, 38, 30));
 }
 
+// A recess: a flat dark colour whose rim, `rimWidth` px wide, is shaded against the light by
+// `strength`, so the hollow looks sunk into the surface around it.
+template <class Sd>
+void paintRecess(Image& img, Box b, const Sd& sd, Col base, float rimWidth, float strength) {
+    paint(img, b, sd, [&](float x, float y, float d, Col) {
+        float nx, ny;
+        normalOf(sd, x, y, nx, ny);
+        const float lit = nx * kLightX + ny * kLightY;
+        const float edge = 1.0f - smoothstep(0.0f, rimWidth, -d);
+        return lift(base, -edge * lit * strength);
+    });
+}
+
 void drawDisplayBezel(Image& img) {
     const float cx = kMidX, cy = kLcdY + (kLcdH - 1) * 0.5f;  // 235.5
     auto bezel = [=](float x, float y) { return sdRoundRect(x, y, cx, cy, 134.0f, 106.0f, 14.0f); };
@@ -693,13 +706,7 @@ void drawDisplayBezel(Image& img) {
     });
     // Recessed window frame around the LCD with an inner shadow at the top.
     auto window = [=](float x, float y) { return sdRoundRect(x, y, cx, cy, 122.0f, 93.0f, 4.0f); };
-    paint(img, around(cx, cy, 122, 93), window, [&](float x, float y, float d, Col) {
-        float nx, ny;
-        normalOf(window, x, y, nx, ny);
-        const float lit = nx * kLightX + ny * kLightY;
-        const float edge = 1.0f - smoothstep(0.0f, 3.0f, -d);
-        return lift(rgb(10, 10, 12), -edge * lit * 0.05f);
-    });
+    paintRecess(img, around(cx, cy, 122, 93), window, rgb(10, 10, 12), 3.0f, 0.05f);
     // Printed line under the display.
     drawText(img, TextMask("CATV SIGNAL ANALYZER", 1.0f, cx, 333.5f), rgb(120, 124, 130));
     // The LCD itself: black; the simulator paints its frames here.
@@ -711,13 +718,7 @@ void drawSoftkeyWell(Image& img) {
     // One recess holds the four softkeys.
     const float cx = (kKeys[kF1].cx + kKeys[kF4].cx) * 0.5f - 0.5f, cy = kKeys[kF1].cy - 0.5f;
     auto well = [=](float x, float y) { return sdRoundRect(x, y, cx, cy, 120.0f, 19.5f, 11.0f); };
-    paint(img, around(cx, cy, 120, 20), well, [&](float x, float y, float d, Col) {
-        float nx, ny;
-        normalOf(well, x, y, nx, ny);
-        const float lit = nx * kLightX + ny * kLightY;
-        const float edge = 1.0f - smoothstep(0.0f, 2.5f, -d);
-        return lift(rgb(28, 29, 32), -edge * lit * 0.06f);
-    });
+    paintRecess(img, around(cx, cy, 120, 20), well, rgb(28, 29, 32), 2.5f, 0.06f);
     // Markers between display and softkeys pointing at each key.
     for (int k = kF1; k <= kF4; ++k) {
         const float mx = kKeys[std::size_t(k)].cx - 0.5f, my = 356.0f;
@@ -743,13 +744,7 @@ void drawNavPad(Image& img) {
         return lift(c, edge * lit * 0.12f);
     });
     auto well = [](float x, float y) { return sdEllipse(x, y, kPadX, kPadY, kPadA + 2.5f, kPadB + 2.5f); };
-    paint(img, around(kPadX, kPadY, kPadA + 3, kPadB + 3), well, [&](float x, float y, float d, Col) {
-        float nx, ny;
-        normalOf(well, x, y, nx, ny);
-        const float lit = nx * kLightX + ny * kLightY;
-        const float edge = 1.0f - smoothstep(0.0f, 3.0f, -d);
-        return lift(rgb(20, 20, 23), -edge * lit * 0.04f);
-    });
+    paintRecess(img, around(kPadX, kPadY, kPadA + 3, kPadB + 3), well, rgb(20, 20, 23), 3.0f, 0.04f);
 }
 
 void drawPowerExitWells(Image& img) {
@@ -757,13 +752,7 @@ void drawPowerExitWells(Image& img) {
         const KeyDef& d = kKeys[std::size_t(k)];
         const float cx = d.cx - 0.5f, cy = d.cy - 0.5f;
         auto well = [=](float x, float y) { return sdRoundRect(x, y, cx, cy, 28.5f, 27.5f, 15.0f); };
-        paint(img, around(cx, cy, 29, 28), well, [&](float x, float y, float dd, Col) {
-            float nx, ny;
-            normalOf(well, x, y, nx, ny);
-            const float lit = nx * kLightX + ny * kLightY;
-            const float edge = 1.0f - smoothstep(0.0f, 2.5f, -dd);
-            return lift(rgb(24, 25, 28), -edge * lit * 0.06f);
-        });
+        paintRecess(img, around(cx, cy, 29, 28), well, rgb(24, 25, 28), 2.5f, 0.06f);
     }
     // Charge indicator between the two keys.
     const float lx = kMidX, ly = 588.0f;

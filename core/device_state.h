@@ -56,6 +56,22 @@ struct DeviceState {
     uint8_t maxHoldOn;
     uint8_t passwordEntry[4];  // 10 = digit not entered yet
 
+    // Spectrum analyzer: markers, channel table and return spectrum traces.
+    uint8_t activeMarker;     // 0 none selected, 1 or 2
+    uint8_t markerPos;        // trace column of marker 1
+    uint8_t marker2Pos;       // trace column of marker 2
+    int16_t tunerTopChannel;  // channel in the first row of the channel table
+    uint8_t tunedChannel;     // channel of the channel spectrum
+    int32_t tunedLevel;       // whole dBmV of the tuned channel when its spectrum opened
+    int32_t refTrackLevel;    // level the automatic reference level follows
+    char tunerRowLabel[8][kChannelLabelSize];
+    char tunerRowLevel[8][kChannelLabelSize];
+    char tunerRowKind[8][kChannelLabelSize];
+    uint8_t rtnMaxHoldOff;  // 1 = max-hold trace hidden
+    uint8_t rtnFixedOff;    // 1 = fixed max-hold trace hidden
+    uint8_t rtnNoiseOff;    // 1 = noise trace hidden
+    uint8_t rtnMainOff;     // 1 = live trace hidden
+
     // Drawing parameters.
     LcdRect headerRect;
     LcdRect softkeyBarRect;

@@ -4,7 +4,11 @@
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
+#include "modes/fwd_analyzer.h"
+#include "modes/markers.h"
+#include "modes/rtn_analyzer.h"
 #include "storage/settings.h"
+#include "ui/pages.h"
 #include "ui/screens.h"
 
 // Screens not built yet route to nullptr: every key for them draws nothing and returns 0.
@@ -18,10 +22,10 @@ uint8_t infoPageKey(KeyCode) {
 ScreenHandler settingsScreen() {
     switch (dev.settingsPage) {
     case 0: return onSettingsListKey;
-    case 1: return nullptr;  // General page
-    case 2: return nullptr;  // Bluetooth page
-    case 3: return nullptr;  // Calibration page
-    case 4: return nullptr;  // Password page
+    case 1: return onGeneralPageKey;
+    case 2: return onBluetoothPageKey;
+    case 3: return onCalibrationPageKey;
+    case 4: return onPasswordPageKey;
     default: return nullptr;
     }
 }
@@ -57,10 +61,10 @@ ScreenHandler tdrScreen() {
         default: return nullptr;
         }
     case 2:
-        switch (dev.rtnPage) {   // the trace pop-up is never opened in this view
-        case 0: return nullptr;  // return spectrum in the TDR
-        case 1: return nullptr;  // its marker pop-up
-        case 3: return nullptr;  // its settings pop-up
+        switch (dev.rtnPage) {  // the trace pop-up is never opened in this view
+        case 0: return onRtnSpectrumKey;
+        case 1: return onMarkerPopupKey;
+        case 3: return onSpectrumSettingsKey;
         default: return nullptr;
         }
     default: return nullptr;
@@ -74,25 +78,25 @@ ScreenHandler analyzerScreen() {
         switch (dev.fwdView) {
         case 0:
             switch (dev.fwdListPage) {
-            case 0: return nullptr;  // forward channel levels
-            case 1: return nullptr;  // channel range pop-up
+            case 0: return onChannelLevelsKey;
+            case 1: return onChannelRangeKey;
             default: return nullptr;
             }
-        case 1: return nullptr;  // channel table
+        case 1: return onChannelTableKey;
         case 2:
             switch (dev.fwdSpectrumPage) {
-            case 0: return nullptr;  // forward channel spectrum
-            case 1: return nullptr;  // its marker pop-up
+            case 0: return onFwdSpectrumKey;
+            case 1: return onMarkerPopupKey;
             default: return nullptr;
             }
         default: return nullptr;
         }
     case 2:
         switch (dev.rtnPage) {
-        case 0: return nullptr;  // return analyzer
-        case 1: return nullptr;  // its marker pop-up
-        case 2: return nullptr;  // its trace pop-up
-        case 3: return nullptr;  // its settings pop-up
+        case 0: return onRtnSpectrumKey;
+        case 1: return onMarkerPopupKey;
+        case 2: return onTracePopupKey;
+        case 3: return onSpectrumSettingsKey;
         default: return nullptr;
         }
     default: return nullptr;
@@ -121,7 +125,7 @@ ScreenHandler currentScreen() {
     switch (dev.topTab) {
     case 0: return modesScreen();
     case 1: return settingsScreen();
-    case 2: return nullptr;  // brightness and volume overlay
+    case 2: return onBrightnessVolumeKey;
     case 3: return infoPageKey;
     default: return nullptr;
     }

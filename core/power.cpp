@@ -6,6 +6,7 @@
 #include "core/dispatch.h"
 #include "core/host.h"
 #include "lcd/framebuffer.h"
+#include "sim/noise.h"
 #include "sim/refresh.h"
 #include "storage/settings.h"
 
@@ -99,5 +100,6 @@ void onTimer(int id) {
 
 void resetInstrument() {
     std::memset(&dev, 0, sizeof dev);
+    resetNoise();
     input = InputState{};
 }

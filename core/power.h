@@ -27,5 +27,6 @@ void onKeyPress(int k);
 void onKeyRelease(int k);
 void onTimer(int id);
 
-// Back to the state of program start: every field zero, instrument off, pointer up.
+// Back to the state of program start: every field zero, instrument off, pointer up, the noise
+// sequence at its start. For tests and tools that run many instruments in one process.
 void resetInstrument();

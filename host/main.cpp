@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/config.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "host/sim_host.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         std::cout << kVersion << "\n";
         return 0;
     }
+    calibrationAccessCode = opt.accessCode;
     setDataDir((opt.dataDir.empty() ? defaultDataDir(argv[0]) : opt.dataDir).c_str());
     if (opt.headless) return runHeadless(opt);
     std::cerr << "tavrix-sim: this build has no window yet; use --headless\n";

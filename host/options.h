@@ -1,6 +1,10 @@
 // Command-line options of tavrix-sim.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
+
+#include "core/config.h"
 
 struct Options {
     bool headless = false;
@@ -8,6 +12,7 @@ struct Options {
     bool version = false;
     std::string dataDir;  // empty: the "data" folder beside the executable
     std::string script;   // empty or "-": standard input
+    std::array<uint8_t, 4> accessCode = kDefaultAccessCode;
 };
 
 // Parses argv; on a bad option returns false with the reason in error.

@@ -7,16 +7,6 @@
 void drawCpdChooser() { leaveModeTo(1); }
 void drawLeakageSetup() { leaveModeTo(4); }
 
-void enterFwdAnalyzer() {
-    dev.saView = 0;
-    drawSaChooser();
-}
-
-void enterRtnAnalyzer() {
-    dev.saView = 0;
-    drawSaChooser();
-}
-
 void enterTdr() {
     dev.tdrView = 0;
     drawDeviceChooser();

@@ -1,0 +1,26 @@
+// The plot area of the measurement screens: axes, traces, channel bars, marker symbols and a few
+// array helpers. The plot area itself lives in dev.chartX0..chartY1.
+#pragma once
+#include <cstdint>
+
+inline constexpr float kNoSignal = -100.0f;  // what every trace is cleared to
+
+// Label and colour of a ChannelKind (0 Noise, 1 Analog, 2 QAM, 3 OFDM).
+const char* channelKindLabel(uint8_t kind);
+uint8_t channelKindColour(uint8_t kind);
+
+void drawChannelAxis();
+void drawFrequencyAxis();
+void drawTdrAxis();
+void plotTrace(const float* values, uint8_t colour);
+void drawChannelBars();
+void drawTraceMarker(const float* values, char digit, bool selected);
+void drawChannelMarker(const float* levels, char digit, bool selected);
+void drawPeakMarker(const float* values);
+// Cable distance of a round-trip time; `text` holds at least 24 characters.
+void formatDistance(double microseconds, char* text);
+
+int indexOfMax(int count, const float* values);
+float maxOf(int count, const float* values);
+void clearTrace(int count, float* values);
+void mergeMaxHold(int count, const float* live, float* hold);

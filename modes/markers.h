@@ -1,0 +1,14 @@
+// The two markers of the spectrum screens, their read-outs and the Marker pop-up.
+#pragma once
+#include <cstdint>
+
+#include "core/keys.h"
+
+// First step of a spectrum view's key handler: Max tracking on refresh, selection, movement.
+void updateSpectrumMarkers(KeyCode key, bool maxHoldShown);
+// M1, M2 and delta read-outs and the two flags; the frequencies are those of the first and last
+// trace column.
+void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz);
+void drawMarkerPopup();
+// Keys while the Marker pop-up is open (forward channel spectrum or a return spectrum view).
+uint8_t onMarkerPopupKey(KeyCode key);

@@ -1,0 +1,13 @@
+// The one pseudo-random source of the generators and the small formulas they share.
+#pragma once
+#include <cstdint>
+
+// Next value 0..32767 of the linear congruential sequence that starts at state 1.
+int nextNoise();
+// Restarts the sequence at state 1. The program never calls it; tests and fuzzers that run many
+// instruments in one process do, so that each starts as a fresh program would.
+void resetNoise();
+// 20 log10(v) for v > 0, else -100.
+double ampToDb(double v);
+// sin(u)/u with u = scale * (x - centre), exactly 1 when x equals centre.
+double sinc(double scale, double x, double centre);

@@ -12,6 +12,10 @@ void drawPasswordPage();
 uint8_t onPasswordPageKey(KeyCode key);
 void drawCalibrationPage();
 uint8_t onCalibrationPageKey(KeyCode key);
+// The value text of Calibration row 1..6: a space, the sign column (a space, or "-" when
+// negative), then the magnitude: row 1 three digits in Hz, rows 2 and 3 in microseconds with three
+// decimals, rows 4..6 in dB with one decimal.
+void formatCalibrationValue(int row, int32_t value, char* text, int size);
 void drawBrightnessVolume();
 uint8_t onBrightnessVolumeKey(KeyCode key);
 

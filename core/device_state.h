@@ -72,6 +72,9 @@ struct DeviceState {
     uint8_t rtnNoiseOff;    // 1 = noise trace hidden
     uint8_t rtnMainOff;     // 1 = live trace hidden
 
+    // TDR.
+    uint8_t shortSpan;  // 1 = the trace covers 1 us instead of 4 us
+
     // Drawing parameters.
     LcdRect headerRect;
     LcdRect softkeyBarRect;

@@ -1,18 +1,263 @@
-// Stubs: filled in with the chart helpers.
 #include "modes/chart.h"
 
-const char* channelKindLabel(uint8_t) { return ""; }
-uint8_t channelKindColour(uint8_t) { return 0; }
-void drawChannelAxis() {}
-void drawFrequencyAxis() {}
-void drawTdrAxis() {}
-void plotTrace(const float*, uint8_t) {}
-void drawChannelBars() {}
-void drawTraceMarker(const float*, char, bool) {}
-void drawChannelMarker(const float*, char, bool) {}
-void drawPeakMarker(const float*) {}
-void formatDistance(double, char* text) { text[0] = 0; }
-int indexOfMax(int, const float*) { return 0; }
-float maxOf(int, const float* values) { return values[0]; }
-void clearTrace(int, float*) {}
-void mergeMaxHold(int, const float*, float*) {}
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/device_state.h"
+#include "lcd/framebuffer.h"
+#include "lcd/furniture.h"
+#include "lcd/text.h"
+
+namespace {
+
+constexpr int kLabelY = 20;       // axis labels below the plot, two pixels above the softkey bar
+constexpr int kLevelLabelX = 25;  // level labels end one pixel left of the plot
+constexpr int kGridRow = 13;      // px: eight grid rows over the 104 px plot height
+
+// Any offset from the plot edge beyond this is off the plot anyway; clamping in double first keeps
+// every conversion to int defined, also for infinities.
+constexpr double kOffsetLimit = 1.0e6;
+
+double clampOffset(double d) {
+    if (std::isnan(d)) return -kOffsetLimit;  // no level at all: the bottom of the plot
+    return d < -kOffsetLimit ? -kOffsetLimit : d > kOffsetLimit ? kOffsetLimit : d;
+}
+
+// Toward zero.
+int truncate(double d) { return int(std::trunc(clampOffset(d))); }
+
+// Truncate, then one more when the remainder is at least one half; so a negative value is truncated.
+int nearest(double d) {
+    d = clampOffset(d);
+    const double t = std::trunc(d);
+    return int(t) + (d - t >= 0.5 ? 1 : 0);
+}
+
+int rowFromTop(int offset) {
+    const int y = dev.chartY1 + offset;
+    return y < dev.chartY0 ? dev.chartY0 : y > dev.chartY1 ? dev.chartY1 : y;
+}
+
+// Pixels per dB of the channel chart (1.3). The channel chart computes in float: the scale, the
+// level difference and their product are each rounded to float before the row is rounded.
+float channelScale() { return float((dev.chartY1 - dev.chartY0) * 0.0125); }
+float channelOffset(float v) {
+    const float dv = v - float(dev.refLevelDbmv);
+    return dv * channelScale();
+}
+
+int plotHeight() { return dev.chartY1 - dev.chartY0; }
+
+// Texts of the plan stay inside the arrays whatever the settings hold.
+const char* channelLabelOf(int c) { return c >= 0 && c < kMaxChannels ? dev.channelLabel[c] : ""; }
+uint8_t channelKindOf(int c) { return c >= 0 && c < kMaxChannels ? dev.channelKind[c] : 0; }
+
+void setPlotArea(int x1) {
+    dev.chartX0 = 26;
+    dev.chartY0 = 33;
+    dev.chartX1 = x1;
+    dev.chartY1 = 137;
+}
+
+void drawHorizontalGrid() {
+    for (int k = 1; k <= 7; ++k) lcdHLine(dev.chartY0 + kGridRow * k, dev.chartX0, dev.chartX1, LightGrey);
+}
+
+void drawVerticalGrid(int first, int step, int count) {
+    for (int i = 0; i < count; ++i) lcdVLine(first + step * i, dev.chartY0, dev.chartY1, LightGrey);
+}
+
+void drawLevelLabel(int row, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    lcdDrawText(kLevelLabelX, 129 - kGridRow * row, TF_RIGHT, text);
+}
+
+void drawFrame() { lcdFrameRect(dev.chartX0, dev.chartY0, dev.chartX1, dev.chartY1, Black); }
+
+// The channel range of the channel chart, its end cut to the plan; false when nothing is in it.
+bool channelRange(int& first, int& last) {
+    first = dev.settings.fwdChannelMin;
+    last = dev.settings.fwdChannelMax;
+    int top = dev.channelCount < kMaxChannels ? dev.channelCount - 1 : kMaxChannels - 1;
+    if (last > top) last = top;
+    return first <= last;
+}
+
+bool inPlan(int c) { return c >= 0 && c < dev.channelCount && c < kMaxChannels; }
+
+}  // namespace
+
+const char* channelKindLabel(uint8_t kind) {
+    static const char* const labels[4] = {" ~~Noise", " Analog", "  ~~QAM", "  OFDM"};
+    return kind < 4 ? labels[kind] : "";
+}
+
+uint8_t channelKindColour(uint8_t kind) {
+    static const uint8_t colours[4] = {Black, DarkGreen, Blue, Magenta};
+    return kind < 4 ? colours[kind] : uint8_t(Black);
+}
+
+int traceRow(float v) {
+    const double pxPerDb = double(plotHeight()) / dev.chartSpanDb;
+    return rowFromTop(truncate((double(v) - dev.refLevelDbmv) * pxPerDb));
+}
+
+int peakRow(float v) { return rowFromTop(truncate((double(v) - dev.refLevelDbmv) * plotHeight() * 0.0125)); }
+
+int channelBarRow(float v) { return rowFromTop(nearest(channelOffset(v))); }
+
+int channelMarkerRow(float v) { return rowFromTop(truncate(channelOffset(v))); }
+
+int channelColumn(int c) {
+    const auto centre = [](int i) { return i >= 0 && i < kMaxChannels ? int(dev.channelCentreMHz[i]) : 0; };
+    int first, last;
+    channelRange(first, last);
+    const int fmin = centre(first);
+    const int fmax = centre(last);
+    if (fmax == fmin) return (dev.chartX0 + dev.chartX1) / 2;                      // one channel, or no frequency span
+    const float k = float(double(dev.chartX1 - dev.chartX0 - 4) / (fmax - fmin));  // px per MHz
+    const float offset = float(centre(c) - fmin) * k;
+    const int x = dev.chartX0 + 2 + nearest(offset);
+    // A plan out of frequency order could place a channel beside the plot; keep it on the plot.
+    return x < dev.chartX0 ? dev.chartX0 : x > dev.chartX1 ? dev.chartX1 : x;
+}
+
+void drawChannelAxis() {
+    setPlotArea(218);
+    if (dev.fwdView == 0) {
+        lcdDrawText(26, kLabelY, TF_CENTER, channelLabelOf(dev.settings.fwdChannelMin));
+        lcdDrawText(122, kLabelY, TF_CENTER, "Channels");
+        lcdDrawText(218, kLabelY, TF_CENTER, channelLabelOf(dev.settings.fwdChannelMax));
+    } else {
+        char text[8 + kChannelLabelSize];
+        std::snprintf(text, sizeof text, "Channel~%s", channelLabelOf(dev.tunedChannel));
+        lcdDrawText(26, kLabelY, 0, text);
+        const uint8_t kind = channelKindOf(dev.tunedChannel);
+        dev.textColour = channelKindColour(kind);
+        lcdDrawText(218, kLabelY, TF_RIGHT, channelKindLabel(kind));
+        dev.textColour = 0;
+    }
+    drawHorizontalGrid();
+    for (int i = 0; i < 8; ++i) drawLevelLabel(i, dev.refLevelDbmv - 10 * i);  // always 10 dB per row
+    drawFrame();
+}
+
+void drawFrequencyAxis() {
+    setPlotArea(218);
+    drawVerticalGrid(74, 48, 4);
+    const SettingsBlock& s = dev.settings;
+    const int minIndex = dev.mode == 2 ? s.tdrRtnFminIndex : s.rtnFminIndex;
+    const int maxIndex = dev.mode == 2 ? s.tdrRtnFmaxIndex : s.rtnFmaxIndex;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", minIndex == 0 ? 2 : 5 * minIndex);  // the band starts at 2 MHz
+    lcdDrawText(26, kLabelY, 0, text);
+    lcdDrawText(122, kLabelY, TF_CENTER, "Frequency,MHz");
+    std::snprintf(text, sizeof text, "%d", 5 * maxIndex);
+    lcdDrawText(218, kLabelY, TF_CENTER, text);
+    drawHorizontalGrid();
+    for (int i = 0; i <= 8; ++i) {
+        const int value = dev.refLevelDbmv - i * (dev.chartSpanDb / 8);
+        if (value > -100) drawLevelLabel(i, value);
+    }
+    drawFrame();
+}
+
+void drawTdrAxis() { drawTdrAxisForSpan(dev.shortSpan == 1); }
+
+void drawTdrAxisForSpan(bool shortSpan) {
+    setPlotArea(206);
+    drawVerticalGrid(71, 45, 3);
+    static const char* const shortFormats[5] = {"%.0f", "%.2f", "%.1f", "%.2f", "%.0f"};
+    char text[16];
+    for (int i = 0; i < 5; ++i) {
+        if (shortSpan)
+            std::snprintf(text, sizeof text, shortFormats[i], 0.25 * i);
+        else
+            std::snprintf(text, sizeof text, "%d", i);
+        if (i < 4)
+            lcdDrawText(26 + 45 * i, kLabelY, TF_CENTER, text);
+        else
+            lcdDrawText(206, kLabelY, TF_RIGHT, text);
+    }
+    lcdDrawText(206, kLabelY, 0, "\x01s");  // the unit right of the chart's edge
+    drawHorizontalGrid();
+    for (int j = 0; j < 8; ++j) drawLevelLabel(j, -10 * j);
+    drawFrame();
+}
+
+void plotTrace(const float* values, uint8_t colour) {
+    int w = dev.chartX1 - dev.chartX0;
+    if (w > kTraceCapacity) w = kTraceCapacity;
+    if (w < 2) return;
+    int prev = traceRow(values[0]);
+    for (int i = 1; i < w; ++i) {
+        const int y = traceRow(values[i]);
+        lcdLine(dev.chartX0 + i - 1, prev, dev.chartX0 + i, y, colour);
+        prev = y;
+    }
+}
+
+void drawChannelBars() {
+    int first, last;
+    if (!channelRange(first, last)) return;
+    for (int c = first; c <= last; ++c) {
+        const int x = channelColumn(c);
+        lcdVLine(x, dev.chartY0, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
+        if (dev.maxHoldOn == 1) {
+            const int y = channelBarRow(dev.channelMaxHold[c]);
+            lcdFillRect(x - 2, y - 1, x + 2, y + 1, DarkRed);  // the bars always show the live level
+        }
+    }
+}
+
+void drawTraceMarker(const float* values, char digit, bool selected) {
+    const int p = digit == '1' ? dev.markerPos : dev.marker2Pos;
+    if (p >= kTraceCapacity) return;
+    drawMarkerFlag(dev.chartX0 + p, traceRow(values[p]), digit, selected);
+}
+
+void drawChannelMarker(const float* levels, char digit, bool selected) {
+    const int c = digit == '1' ? dev.settings.fwdListMarker1 : dev.settings.fwdListMarker2;
+    if (!inPlan(c)) return;
+    drawMarkerFlag(channelColumn(c), channelMarkerRow(levels[c]), digit, selected);
+}
+
+void drawPeakMarker(const float* values) {
+    const int p = dev.markerPos;
+    if (p >= kTraceCapacity) return;
+    const int x = dev.chartX0 + p;
+    const int y = peakRow(values[p]);
+    for (int k = 0; k <= 3; ++k) lcdHLine(y + 2 + k, x - k, x + k, Red);  // tip two pixels above the point
+}
+
+void formatDistance(double microseconds, char* text) {
+    const double vop = dev.settings.vopPercent;
+    if (dev.settings.distanceUnit == 1)
+        std::snprintf(text, 24, "%.1fft", vop * microseconds * 4.9179);
+    else
+        std::snprintf(text, 24, "%.1fm ", vop * microseconds * 1.499);  // as wide as "ft"
+}
+
+int indexOfMax(int count, const float* values) {
+    float best = values[0];
+    int index = 0;
+    for (int i = 1; i < count; ++i)
+        if (values[i] > best) {
+            best = values[i];
+            index = i;
+        }
+    return index;
+}
+
+float maxOf(int count, const float* values) { return values[indexOfMax(count, values)]; }
+
+void clearTrace(int count, float* values) {
+    for (int i = 0; i < count; ++i) values[i] = kNoSignal;
+}
+
+void mergeMaxHold(int count, const float* live, float* hold) {
+    for (int i = 0; i < count; ++i)
+        if (hold[i] < live[i]) hold[i] = live[i];
+}

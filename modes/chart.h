@@ -12,6 +12,8 @@ uint8_t channelKindColour(uint8_t kind);
 void drawChannelAxis();
 void drawFrequencyAxis();
 void drawTdrAxis();
+// The TDR axis for an explicit span: 1 us across the chart when shortSpan, else 4 us.
+void drawTdrAxisForSpan(bool shortSpan);
 void plotTrace(const float* values, uint8_t colour);
 void drawChannelBars();
 void drawTraceMarker(const float* values, char digit, bool selected);
@@ -24,3 +26,14 @@ int indexOfMax(int count, const float* values);
 float maxOf(int count, const float* values);
 void clearTrace(int count, float* values);
 void mergeMaxHold(int count, const float* live, float* hold);
+
+// The plot row of a level v (dBmV or dB), clamped into chartY0..chartY1. Each drawing routine has
+// its own rounding: traces and trace markers scale by chartSpanDb; the peak marker always by 80 dB;
+// channel bars round to the nearest row and channel markers truncate, both at 1.3 px per dB.
+int traceRow(float v);
+int peakRow(float v);
+int channelBarRow(float v);
+int channelMarkerRow(float v);
+// The column of channel c on the channel chart, placed by its centre frequency within the range
+// fwdChannelMin..fwdChannelMax; the middle of the plot when the range spans no frequency.
+int channelColumn(int c);

@@ -1,7 +1,182 @@
-// Stubs: filled in with the spectrum markers.
 #include "modes/markers.h"
 
-void updateSpectrumMarkers(KeyCode, bool) {}
-void drawMarkerReadouts(const float*, double, double) {}
-void drawMarkerPopup() {}
-uint8_t onMarkerPopupKey(KeyCode) { return 0; }
+#include <cstdio>
+
+#include "core/device_state.h"
+#include "lcd/framebuffer.h"
+#include "lcd/furniture.h"
+#include "lcd/steppers.h"
+#include "lcd/text.h"
+#include "modes/chart.h"
+#include "modes/fwd_analyzer.h"
+#include "modes/rtn_analyzer.h"
+
+namespace {
+
+constexpr uint8_t kMarkerOff = 0;
+constexpr uint8_t kMarkerMax = 1;
+constexpr uint8_t kMarkerNormal = 2;
+
+const char* const kModeLabels[3] = {"~OFF", "~Max", "~Normal"};
+const char* const kOnOffLabels[2] = {"~ON", "~OFF"};
+
+const char* modeLabel(uint8_t mode) { return mode < 3 ? kModeLabels[mode] : ""; }
+const char* onOffLabel(uint8_t off) { return off < 2 ? kOnOffLabels[off] : ""; }
+
+// The marker columns stay below traceLength; this only keeps a stray column inside the buffer.
+float sample(const float* values, int p) { return values[p < kTraceCapacity ? p : kTraceCapacity - 1]; }
+
+// The frequency of trace column p, in MHz.
+double columnMHz(int p, double fFirstMHz, double fLastMHz) {
+    if (dev.traceLength < 2) return fFirstMHz;
+    return fFirstMHz + (fLastMHz - fFirstMHz) * p / (dev.traceLength - 1);
+}
+
+// One step of a Normal marker: Left and Right, within the trace.
+void moveMarker(KeyCode key, uint8_t& pos) {
+    if (key == KeyLeft && pos > 0) --pos;
+    if (key == KeyRight && pos + 1 < dev.traceLength) ++pos;
+}
+
+// The marker label, white on the marker's colour while it is the selected one.
+void drawMarkerLabel(int x, int y, const char* label, uint8_t colour, bool selected, TextFlags selFlag) {
+    dev.textColour = colour;
+    dev.textBoxWidth = 21;
+    lcdDrawText(x, y, selected ? TF_SELECTED | selFlag : 0, label);
+    dev.textColour = 0;
+    dev.textBoxWidth = 0;
+}
+
+// The page byte that holds the pop-up's open state on the view showing.
+uint8_t& popupPage() { return dev.mode == 3 && dev.saView == 1 ? dev.fwdSpectrumPage : dev.rtnPage; }
+
+void redrawView() {
+    if (dev.mode == 3 && dev.saView == 1)
+        drawFwdSpectrum();
+    else
+        drawRtnSpectrum();
+}
+
+bool bothMarkersOn() { return dev.settings.marker1Mode != kMarkerOff && dev.settings.marker2Mode != kMarkerOff; }
+
+}  // namespace
+
+void drawCommaLevel(int right, int y, TextFlags flags, double tenthsDb) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0fdB", tenthsDb);
+    lcdDrawText(right, y, flags | TF_RIGHT, text);
+    lcdDrawGlyph(right - 28, y - 1, Black, ',');
+}
+
+void drawCommaFrequency(int right, int y, TextFlags flags, double tenthsMHz) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0fMHz", tenthsMHz);
+    lcdDrawText(right, y, flags | TF_RIGHT, text);
+    lcdDrawGlyph(right - 36, y - 1, Black, ',');
+}
+
+void updateSpectrumMarkers(KeyCode key, bool maxHoldShown) {
+    SettingsBlock& s = dev.settings;
+    if (key == KeyRefresh) {
+        const int n = dev.traceLength < kTraceCapacity ? dev.traceLength : kTraceCapacity;
+        int p;
+        if (maxHoldShown) {
+            mergeMaxHold(n, dev.liveTrace, dev.maxHoldTrace);
+            p = indexOfMax(n, dev.maxHoldTrace);
+        } else {
+            p = indexOfMax(n, dev.liveTrace);
+        }
+        if (s.marker1Mode == kMarkerMax) dev.markerPos = uint8_t(p);
+        if (s.marker2Mode == kMarkerMax) dev.marker2Pos = uint8_t(p);
+    }
+    if (dev.activeMarker != 0 && (key == KeyUp || key == KeyDown)) dev.activeMarker = dev.activeMarker == 1 ? 2 : 1;
+    if (s.marker1Mode == kMarkerNormal && dev.activeMarker != 2) moveMarker(key, dev.markerPos);
+    if (s.marker2Mode == kMarkerNormal && dev.activeMarker != 1) moveMarker(key, dev.marker2Pos);
+}
+
+void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz) {
+    const SettingsBlock& s = dev.settings;
+    const int y1 = dev.chartY1 + 4;  // just above the plot
+    const int y2 = dev.chartY1 - 8;  // inside the top of the plot
+    dev.textColour = 0;
+    dev.textBoxWidth = 0;
+    const double level1 = sample(source, dev.markerPos), level2 = sample(source, dev.marker2Pos);
+    const double f1 = columnMHz(dev.markerPos, fFirstMHz, fLastMHz);
+    const double f2 = columnMHz(dev.marker2Pos, fFirstMHz, fLastMHz);
+    if (s.marker1Mode != kMarkerOff) {
+        drawMarkerLabel(33, y1, "M1:", Red, dev.activeMarker == 1, TF_SEL_RED);
+        drawCommaLevel(102, y1, 0, 10 * level1);
+        drawCommaFrequency(102, y2, TF_WHITE_BOX, 10 * f1);
+    }
+    if (s.marker2Mode != kMarkerOff) {
+        drawMarkerLabel(102, y1, "M2:", DarkGreen, dev.activeMarker == 2, TF_SEL_GREEN);
+        drawCommaLevel(171, y1, 0, 10 * level2);
+        drawCommaFrequency(171, y2, TF_WHITE_BOX, 10 * f2);
+    }
+    if (s.deltaMarkerOff == 0) {
+        lcdDrawText(171, y1, 0, "\x05:");  // capital delta
+        drawCommaLevel(232, y1, 0, 10 * (level2 - level1));
+        drawCommaFrequency(232, y2, TF_WHITE_BOX, 10 * (f2 - f1));
+    }
+    // Marker 1 last, so it stands over marker 2 on a shared column.
+    if (s.marker2Mode != kMarkerOff) drawTraceMarker(source, '2', dev.activeMarker == 2);
+    if (s.marker1Mode != kMarkerOff) drawTraceMarker(source, '1', dev.activeMarker == 1);
+}
+
+void drawMarkerPopup() {
+    const SettingsBlock& s = dev.settings;
+    const int x0 = dev.chartX0, y0 = dev.chartY0;
+    lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
+    lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
+
+    static const char* const rows[3] = {"~Marker 1", "~Marker 2", "~Delta marker"};
+    dev.textBoxWidth = 99;
+    dev.listStyle = dev.editing;
+    drawListRows(x0 + 8, y0 + 62, 3, dev.cursor - 1, rows);
+    dev.listStyle = 0;
+
+    const int x = x0 + 107;
+    dev.textBoxWidth = 51;
+    if (dev.editing == 1 && (dev.cursor == 1 || dev.cursor == 2)) {
+        // The option list fills the column, the edited marker's mode selected.
+        drawListRows(x, y0 + 62, 3, dev.cursor == 1 ? s.marker1Mode : s.marker2Mode, kModeLabels);
+    } else if (dev.editing == 1 && dev.cursor == 3) {
+        drawListRows(x, y0 + 47, 2, s.deltaMarkerOff, kOnOffLabels);  // beside rows 2 and 3
+    } else {
+        const char* const values[3] = {modeLabel(s.marker1Mode), modeLabel(s.marker2Mode),
+                                       onOffLabel(s.deltaMarkerOff)};
+        drawListRows(x, y0 + 62, 3, -1, values);
+    }
+    dev.textBoxWidth = 0;
+}
+
+uint8_t onMarkerPopupKey(KeyCode key) {
+    SettingsBlock& s = dev.settings;
+    uint8_t& page = popupPage();
+    if (dev.editing == 1) {
+        // Enter closes the pop-up; the row step still runs for it.
+        if (key == KeyEnter) {
+            dev.editing = 0;
+            page = 0;
+            dev.selectedSoftkey = 255;
+        }
+        if (dev.cursor == 1 || dev.cursor == 2) {
+            stepClamp(key, dev.cursor == 1 ? s.marker1Mode : s.marker2Mode, 3);
+            // Two Normal markers share Left and Right, so one of them is selected.
+            const bool bothNormal = s.marker1Mode == kMarkerNormal && s.marker2Mode == kMarkerNormal;
+            dev.activeMarker = bothNormal ? 1 : 0;
+        }
+        if (dev.cursor == 3 && bothMarkersOn()) stepClamp(key, s.deltaMarkerOff, 2);
+        // The delta read-out needs both markers.
+        if (!bothMarkersOn()) s.deltaMarkerOff = 1;
+    } else if (key == KeyExit) {
+        page = 0;
+        dev.selectedSoftkey = 255;
+    } else if (key == KeyEnter) {
+        dev.editing = 1;
+    } else {
+        stepWrap(key, dev.cursor, 3);  // Up: previous row, Down: next, wrapping
+    }
+    redrawView();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/keys.h"
+#include "lcd/text.h"
 
 // First step of a spectrum view's key handler: Max tracking on refresh, selection, movement.
 void updateSpectrumMarkers(KeyCode key, bool maxHoldShown);
@@ -12,3 +13,8 @@ void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz);
 void drawMarkerPopup();
 // Keys while the Marker pop-up is open (forward channel spectrum or a return spectrum view).
 uint8_t onMarkerPopupKey(KeyCode key);
+
+// A value in tenths with its decimal comma: "%.0fdB" or "%.0fMHz" right-aligned at `right` (with
+// `flags` added to TF_RIGHT), the comma glyph then drawn between the last two digits.
+void drawCommaLevel(int right, int y, TextFlags flags, double tenthsDb);
+void drawCommaFrequency(int right, int y, TextFlags flags, double tenthsMHz);

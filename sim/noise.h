@@ -7,6 +7,8 @@ int nextNoise();
 // Restarts the sequence at state 1. The program never calls it; tests and fuzzers that run many
 // instruments in one process do, so that each starts as a fresh program would.
 void resetNoise();
+// Puts the sequence at a given state, for tests that need a particular draw next.
+void setNoiseState(uint32_t state);
 // 20 log10(v) for v > 0, else -100.
 double ampToDb(double v);
 // sin(u)/u with u = scale * (x - centre), exactly 1 when x equals centre.

@@ -13,12 +13,19 @@ void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) {
     if (ch == ' ') return;
     uint32_t w = scaledPixel(colour);
     const unsigned char code = static_cast<unsigned char>(ch) & 0x7F;
+    // A label centred near an edge can reach past it; its pixels there are dropped instead of
+    // landing at the other end of a neighbouring row.
+    const bool inside = x >= 0 && x + 8 <= kLcdWidth && y - 1 >= 0 && y + 10 < kLcdHeight;
     for (int r = 0; r < kGlyphRows; ++r) {
         uint8_t bits = glyphRow(code, r);
         if (!bits) continue;
-        uint32_t* row = dev.LcdFrame + pixelIndex(x, y + 10 - r);
-        for (int j = 7; j >= 0; --j)
-            if (bits & (1u << j)) row[7 - j] = w;
+        const int py = y + 10 - r;
+        if (!inside && (py < 0 || py >= kLcdHeight)) continue;
+        uint32_t* row = dev.LcdFrame + pixelIndex(0, py);
+        for (int j = 7; j >= 0; --j) {
+            const int px = x + 7 - j;
+            if ((bits & (1u << j)) && (inside || (px >= 0 && px < kLcdWidth))) row[px] = w;
+        }
     }
 }
 

@@ -128,4 +128,21 @@ TEST_F(Text, BoxIsCutAtTheRightEdge) {
     EXPECT_EQ(box, rect(200, 48, 230, 62));
 }
 
+// A label centred near an edge reaches past it: only its pixels on the LCD are drawn, none wrap
+// round to the other side of a neighbouring row.
+TEST_F(Text, GlyphsPastAnEdgeKeepOnlyTheirPixelsOnTheLcd) {
+    struct Case {
+        int x, y;
+    } cases[] = {{-3, 20}, {228, 20}, {-7, 100}, {100, -1}, {100, 164}, {-5, 164}};
+    for (const Case& c : cases) {
+        SetUp();
+        lcdDrawGlyph(c.x, c.y, Black, 'M');
+        PixelSet expected;
+        for (auto [x, y] : glyphInk('M', c.x, c.y))
+            if (x >= 0 && x < kLcdWidth && y >= 0 && y < kLcdHeight) expected.insert({x, y});
+        EXPECT_EQ(written(), expected) << c.x << "," << c.y;
+        EXPECT_FALSE(expected.empty());
+    }
+}
+
 }  // namespace

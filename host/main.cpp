@@ -3,22 +3,27 @@
 #include <iostream>
 
 #include "core/config.h"
+#include "host/composed_host.h"
 #include "host/options.h"
 #include "host/script.h"
 #include "host/sim_host.h"
 #include "storage/settings.h"
+#if TAVRIX_WITH_WINDOW
+#include "host/window.h"
+#endif
 
 namespace {
 
 int runHeadless(const Options& opt) {
-    SimHost host;
-    if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr);
+    ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
+    const ScriptHooks hooks = host.scriptHooks();
+    if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
     std::ifstream in(opt.script);
     if (!in) {
         std::cerr << "tavrix-sim: cannot read script " << opt.script << "\n";
         return 2;
     }
-    return runScript(in, host, std::cerr);
+    return runScript(in, host, std::cerr, hooks);
 }
 
 }  // namespace
@@ -41,6 +46,10 @@ int main(int argc, char** argv) {
     calibrationAccessCode = opt.accessCode;
     setDataDir((opt.dataDir.empty() ? defaultDataDir(argv[0]) : opt.dataDir).c_str());
     if (opt.headless) return runHeadless(opt);
-    std::cerr << "tavrix-sim: this build has no window yet; use --headless\n";
+#if TAVRIX_WITH_WINDOW
+    return runWindow(opt);
+#else
+    std::cerr << "tavrix-sim: this build has no window (configured with TAVRIX_WINDOW=OFF); use --headless\n";
     return 2;
+#endif
 }

@@ -2,12 +2,22 @@
 
 #include <filesystem>
 
-const char* const kVersion = "tavrix-sim 0.1.0";
+#ifndef TAVRIX_VERSION
+#define TAVRIX_VERSION "0.0.0"
+#endif
+
+const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
 
 const char* const kUsage =
-    "usage: tavrix-sim [--headless] [--data DIR] [--script FILE] [--access-code DDDD]\n"
+    "usage: tavrix-sim [--scale N] [--shots DIR] [--data DIR] [--access-code DDDD]\n"
+    "       tavrix-sim --headless [--script FILE] [--scale N] [--data DIR] [--access-code DDDD]\n"
+    "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
+    "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
+    "window as PNG.\n"
     "  --headless          run without a window; keys come from a script\n"
     "  --script FILE       the key script to run headless (default, or '-': standard input)\n"
+    "  --scale N           draw the window N times larger, N = 1..4 (also `window` pictures)\n"
+    "  --shots DIR         folder for F12 and Shift+F12 pictures (default: the current folder)\n"
     "  --data DIR          folder holding serv/ and bmp/ (default: the data folder beside the program)\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --help              this text\n"
@@ -34,6 +44,16 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             if (!value(opt.dataDir)) return false;
         } else if (a == "--script") {
             if (!value(opt.script)) return false;
+        } else if (a == "--scale") {
+            std::string n;
+            if (!value(n)) return false;
+            if (n.size() != 1 || n[0] < '1' || n[0] > '4') {
+                error = "--scale needs a whole number from 1 to 4, not '" + n + "'";
+                return false;
+            }
+            opt.scale = n[0] - '0';
+        } else if (a == "--shots") {
+            if (!value(opt.shotsDir)) return false;
         } else if (a == "--access-code") {
             std::string code;
             if (!value(code)) return false;

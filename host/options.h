@@ -10,8 +10,10 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
-    std::string dataDir;  // empty: the "data" folder beside the executable
-    std::string script;   // empty or "-": standard input
+    std::string dataDir;   // empty: the "data" folder beside the executable
+    std::string script;    // empty or "-": standard input
+    int scale = 1;         // the window drawn this many times larger, 1..4
+    std::string shotsDir;  // where F12 and Shift+F12 write; empty: the folder the program started in
     std::array<uint8_t, 4> accessCode = kDefaultAccessCode;
 };
 

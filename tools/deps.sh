@@ -3,9 +3,9 @@
 # Usage: tools/deps.sh run|test   (run: build and run the simulator; test: also the test tools)
 # As root it installs with apt-get; otherwise it prints the packages to install and fails.
 set -euo pipefail
-packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libsdl2-image-dev)
+packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
 fi
 missing=()
 for p in "${packages[@]}"; do

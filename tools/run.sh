@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Builds the simulator (installing what is missing) and runs it.
+# Builds the simulator (installing what is missing) and opens its window. Arguments go to
+# tavrix-sim, which runs in the current folder (where screenshots go, and headless pictures):
+#   tools/run.sh --scale 2
+#   tools/run.sh --headless --script my.script
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here=$PWD
+root=$(cd "$(dirname "$0")/.." && pwd)
+headless=0
+for a in "$@"; do
+  case $a in --headless | --help | -h | --version) headless=1 ;; esac
+done
+if [ $headless = 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+  echo "tools/run.sh: no display to open the window on (DISPLAY is not set);" \
+    "run headless instead: tools/run.sh --headless --script FILE (README.md, Key scripts)" >&2
+  exit 2
+fi
+cd "$root"
 tools/deps.sh run
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
-out=build/example
-mkdir -p "$out"
-cd "$out"
-../release/tavrix-sim --headless --script ../../docs/example.script
-echo "pictures written to $(pwd): $(ls *.png | tr '\n' ' ')"
+cd "$here"
+exec "$root/build/release/tavrix-sim" "$@"

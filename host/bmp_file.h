@@ -1,0 +1,16 @@
+// Reads Windows BMP files: uncompressed 24-bit and 32-bit pictures (what tools/mkskin writes),
+// stored bottom-up or top-down. Every other or damaged file is refused: the reader checks each
+// size against the bytes it was given and never reads past them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/picture.h"
+
+// The largest width or height accepted, so that a hostile header cannot ask for gigabytes.
+inline constexpr int kMaxBmpSide = 8192;
+
+bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out);
+// Reads and decodes a file; false when it is missing, unreadable or refused.
+bool loadBmp(const std::string& path, Picture& out);

@@ -1,0 +1,27 @@
+#include "host/composed_host.h"
+
+#include "host/png_io.h"
+
+ComposedHost::ComposedHost(const std::string& bmpDir, int scale) : picture_(bmpDir), scale_(scale) {}
+
+void ComposedHost::repaint() {
+    picture_.repaint();
+    repaintKeys();
+}
+
+bool ComposedHost::writeWindowPng(const std::string& path, std::string& error) const {
+    if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0) {
+        error = "window picture path must end in .png: " + path;
+        return false;
+    }
+    const Picture shown = scale_ == 1 ? picture_.canvas() : scaledPicture(picture_.canvas(), scale_);
+    if (writePng(path, shown.w, shown.h, shown.px.data())) return true;
+    error = "cannot write " + path;
+    return false;
+}
+
+ScriptHooks ComposedHost::scriptHooks() const {
+    ScriptHooks hooks;
+    hooks.writeWindow = [this](const std::string& path, std::string& error) { return writeWindowPng(path, error); };
+    return hooks;
+}

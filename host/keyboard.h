@@ -1,0 +1,13 @@
+// The PC keyboard as the instrument's keys, and the screenshot keys.
+#pragma once
+#include <SDL_keycode.h>
+
+#include <cstdint>
+
+// The instrument key (0..10) a PC key stands for, or -1: arrows, Return and keypad Enter = Enter,
+// Escape and Backspace = Exit, F1..F4, P = power.
+int instrumentKeyForPcKey(SDL_Keycode key);
+
+enum class Shot { None, Lcd, Window };
+// F12 saves the LCD, Shift+F12 the whole window.
+Shot shotForPcKey(SDL_Keycode key, uint16_t modifiers);

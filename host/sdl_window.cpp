@@ -1,0 +1,240 @@
+#include "host/sdl_window.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "core/device_state.h"
+#include "host/cursor_file.h"
+#include "host/hotspots.h"
+#include "host/keyboard.h"
+#include "host/png_io.h"
+
+namespace {
+
+SDL_Rect toSdl(Rect r, int n) { return {r.x * n, r.y * n, r.w * n, r.h * n}; }
+
+// "<dir>/tavrix-<what>-YYYYMMDD-HHMMSS.png", with -2, -3, ... when that name is taken.
+std::string shotPath(const std::string& dir, const char* what) {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = (std::filesystem::path(dir) / (std::string("tavrix-") + what + "-" + stamp)).string();
+    std::string path = base + ".png";
+    for (int i = 2; std::filesystem::exists(path); ++i) path = base + "-" + std::to_string(i) + ".png";
+    return path;
+}
+
+int64_t cpuUs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (int64_t(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000000 + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+}
+
+int64_t realtimeNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(const Config& config) : ComposedHost(config.bmpDir, config.scale), config_(config) {
+    const int n = scale();
+    window_ = SDL_CreateWindow("TavrixMini", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture().width() * n,
+                               picture().height() * n, SDL_WINDOW_SHOWN);
+    if (!window_) return;
+    // The power key, as the skin shows it, is the window's icon.
+    const Picture& icon = picture().keyPicture(0, false);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.px.data()), icon.w, icon.h, 32,
+                                                            icon.w * 4, SDL_PIXELFORMAT_RGB888)) {
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+    loadCursor(config.bmpDir + "harrow.cur");
+    repaint();
+}
+
+SdlWindow::~SdlWindow() {
+    if (hand_) SDL_FreeCursor(hand_);
+    if (staging_) SDL_FreeSurface(staging_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+// The hand cursor from its file (a 32-bit picture with alpha, drawn as large as the window);
+// without a usable file, the system's hand.
+void SdlWindow::loadCursor(const std::string& path) {
+    const int n = scale();
+    std::vector<uint8_t> bytes;
+    CursorImage img;
+    if (readCursorFile(path, bytes) && decodeCursor32(bytes.data(), bytes.size(), img)) {
+        const Picture big = scaledPicture(Picture{img.w, img.h, img.argb}, n);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(big.px.data()), big.w, big.h, 32,
+                                                            big.w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+            hand_ = SDL_CreateColorCursor(s, img.hotX * n, img.hotY * n);
+            SDL_FreeSurface(s);
+        }
+    }
+    if (!hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+}
+
+void SdlWindow::present(Rect client, const uint32_t* src, size_t srcPitch) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const int n = scale(), fullW = picture().width() * n, fullH = picture().height() * n;
+    SDL_Rect r = toSdl(client, n);
+    const SDL_PixelFormat* f = surface->format;
+    const bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF &&
+                        surface->w >= fullW && surface->h >= fullH;
+    SDL_Surface* target = surface;
+    if (!direct) {
+        if (!staging_) staging_ = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, SDL_PIXELFORMAT_RGB888);
+        if (!staging_) return;
+        target = staging_;
+    }
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const size_t pitch = size_t(target->pitch) / 4;
+    scaleBlock(src, srcPitch, client.w, client.h, n, static_cast<uint32_t*>(target->pixels) + size_t(r.y) * pitch + r.x,
+               pitch, direct ? f->Amask : 0);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (!direct) {
+        SDL_Rect to = r;
+        SDL_BlitSurface(staging_, &r, surface, &to);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    if (!firstFrameRealtimeNs_) {
+        firstFrameRealtimeNs_ = realtimeNs();
+        firstFrameCpuUs_ = cpuUs();
+    }
+}
+
+void SdlWindow::repaint() {
+    ComposedHost::repaint();
+    const Picture& canvas = picture().canvas();
+    present({0, 0, canvas.w, canvas.h}, canvas.px.data(), size_t(canvas.w));
+}
+
+// The LCD goes from LcdFrame straight to the screen; the picture catches up when it is read.
+void SdlWindow::showLcd() {
+    ComposedHost::showLcd();
+    present(WindowPicture::lcdRect(), dev.LcdFrame, kLcdWidth);
+}
+
+void SdlWindow::showKey(int key, bool pressed) {
+    ComposedHost::showKey(key, pressed);
+    const Rect r = WindowPicture::keyRect(key);
+    const Picture& canvas = picture().canvas();
+    present(r, &canvas.px[size_t(r.y) * canvas.w + r.x], size_t(canvas.w));
+}
+
+void SdlWindow::showHandCursor() { setCursor(true); }
+
+void SdlWindow::setCursor(bool hand) {
+    if (hand == handShown_) return;
+    handShown_ = hand;
+    SDL_SetCursor(hand && hand_ ? hand_ : SDL_GetDefaultCursor());
+}
+
+void SdlWindow::takeShot(bool wholeWindow) {
+    std::error_code ec;
+    std::filesystem::create_directories(config_.shotsDir, ec);
+    const std::string path = shotPath(config_.shotsDir, wholeWindow ? "window" : "lcd");
+    std::string error;
+    const bool ok = wholeWindow ? writeWindowPng(path, error) : writePng(path, kLcdWidth, kLcdHeight, dev.LcdFrame);
+    if (ok) {
+        lastShot_ = path;
+        std::cout << path << std::endl;
+    } else {
+        std::cerr << "tavrix-sim: cannot write " << path << std::endl;
+    }
+}
+
+bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
+    advanceTo(nowMs);
+    const int n = scale();
+    switch (e.type) {
+    case SDL_QUIT: return false;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) repaint();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            mouseDown(unscaleCoord(e.button.x, n), unscaleCoord(e.button.y, n));
+        else
+            mouseUp(unscaleCoord(e.button.x, n), unscaleCoord(e.button.y, n));
+        break;
+    case SDL_MOUSEMOTION: setCursor(hitTestKey(unscaleCoord(e.motion.x, n), unscaleCoord(e.motion.y, n)) >= 0); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        // A key held on the PC keyboard is one press: the instrument repeats by itself.
+        if (e.key.repeat) break;
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const int key = instrumentKeyForPcKey(sym);
+        if (e.type == SDL_KEYUP) {
+            if (key >= 0) releaseKey(key);
+            break;
+        }
+        const Shot shot = shotForPcKey(sym, e.key.keysym.mod);
+        if (shot != Shot::None) takeShot(shot == Shot::Window);
+        if (key >= 0) pressKey(key);
+        break;
+    }
+    default: break;
+    }
+    return true;
+}
+
+int SdlWindow::run() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point t0 = Clock::now() - std::chrono::milliseconds(now());
+    auto elapsedUs = [&] { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count(); };
+    const char* timingFile = std::getenv("TAVRIX_TIMING");
+    if (timingFile) lateUs_.reserve(1 << 16);
+    SDL_Event e;
+    for (;;) {
+        const int64_t due = nextDeadline();
+        int got;
+        if (due == TimerSet::kNever) {
+            got = SDL_WaitEvent(&e);
+            if (!got) break;  // the event queue failed: nothing more will arrive
+        } else {
+            // Round up, so that the wait never ends before the deadline.
+            const int64_t waitUs = due * 1000 - elapsedUs();
+            got = waitUs > 0 ? SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000)) : SDL_PollEvent(&e);
+        }
+        const int64_t nowUs = elapsedUs();
+        if (timingFile && due <= nowUs / 1000 && lateUs_.size() < lateUs_.capacity())
+            lateUs_.push_back(int32_t(std::min<int64_t>(nowUs - due * 1000, INT32_MAX)));
+        if (!got) {
+            advanceTo(nowUs / 1000);
+            continue;
+        }
+        if (!handleEvent(e, nowUs / 1000)) break;
+    }
+    if (timingFile) writeTimingReport(timingFile);
+    return 0;
+}
+
+void SdlWindow::writeTimingReport(const char* path) {
+    std::FILE* f = std::fopen(path, "w");
+    if (!f) return;
+    std::sort(lateUs_.begin(), lateUs_.end());
+    auto pct = [&](size_t p) { return lateUs_.empty() ? 0 : lateUs_[(lateUs_.size() - 1) * p / 100]; };
+    std::fprintf(f,
+                 "first_frame_realtime_ns %lld\ncpu_us_to_first_frame %lld\ncpu_us_total %lld\nexpiries %zu\n"
+                 "late_us_median %d\nlate_us_p90 %d\nlate_us_max %d\n",
+                 (long long)firstFrameRealtimeNs_, (long long)firstFrameCpuUs_, (long long)cpuUs(), lateUs_.size(),
+                 pct(50), pct(90), pct(100));
+    std::fclose(f);
+}

@@ -1,0 +1,63 @@
+// The desktop window: the window picture on an SDL window surface, the mouse and the PC keyboard
+// as the instrument's keys, the hand cursor, screenshots, and the timers on real time.
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "host/composed_host.h"
+
+class SdlWindow : public ComposedHost {
+public:
+    struct Config {
+        std::string bmpDir;    // skin, key pictures and cursor
+        int scale = 1;         // 1..4
+        std::string shotsDir;  // where screenshots go
+    };
+    // Opens the window (SDL's video must be initialised); check ok() afterwards.
+    explicit SdlWindow(const Config& config);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool ok() const { return window_ != nullptr; }
+    SDL_Window* sdlWindow() const { return window_; }
+
+    // Handles one event at client time nowMs (timers due by then run first); false once the
+    // window is to close. Time is handed in, so tests can drive the window on a virtual clock.
+    bool handleEvent(const SDL_Event& event, int64_t nowMs);
+    // Runs on real time until the window is closed: sleeps until the next event or the next due
+    // timer. Returns the exit status.
+    int run();
+
+    void repaint() override;  // also puts the whole picture on the screen
+    bool handShown() const { return handShown_; }
+    const std::string& lastShot() const { return lastShot_; }
+
+protected:
+    void showLcd() override;
+    void showKey(int key, bool pressed) override;
+    void showHandCursor() override;
+    bool skipMissedTicks() const override { return true; }
+
+private:
+    // Client rectangle r, whose pixels are at src (rows srcPitch words apart), scaled onto the
+    // window surface.
+    void present(Rect r, const uint32_t* src, size_t srcPitch);
+    void setCursor(bool hand);
+    void takeShot(bool wholeWindow);
+    void loadCursor(const std::string& path);
+    void writeTimingReport(const char* path);
+
+    Config config_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* staging_ = nullptr;  // for a window surface of another pixel format
+    SDL_Cursor* hand_ = nullptr;
+    bool handShown_ = false;
+    std::string lastShot_;
+    // Timing report for tools/window-cpu.sh (TAVRIX_TIMING=FILE): the first frame, CPU time and how
+    // late each wake-up for a due timer came, us.
+    int64_t firstFrameRealtimeNs_ = 0, firstFrameCpuUs_ = 0;
+    std::vector<int32_t> lateUs_;
+};

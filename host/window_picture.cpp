@@ -1,0 +1,128 @@
+#include "host/window_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/device_state.h"
+#include "host/bmp_file.h"
+#include "host/hotspots.h"
+
+namespace {
+
+constexpr uint32_t kBody = 0x2C2F33, kKeyFace = 0x4A4E54, kKeyRim = 0x8A9099, kBezel = 0x15171A;
+
+// A plain instrument: a dark body, a bezel round the LCD and a round face at every hotspot.
+Picture standInSkin() {
+    Picture p{WindowPicture::kStandInW, WindowPicture::kStandInH, {}};
+    p.px.assign(size_t(p.w) * p.h, kBody);
+    const Rect lcd = WindowPicture::lcdRect();
+    for (int y = lcd.y - 12; y < lcd.y + lcd.h + 12; ++y)
+        for (int x = lcd.x - 12; x < lcd.x + lcd.w + 12; ++x) p.at(x, y) = kBezel;
+    for (const KeySpot& s : kKeySpots)
+        for (int y = s.cy - 20; y <= s.cy + 20; ++y)
+            for (int x = s.cx - 20; x <= s.cx + 20; ++x) {
+                const int d = (x - s.cx) * (x - s.cx) + (y - s.cy) * (y - s.cy);
+                if (d < 400) p.at(x, y) = d >= 17 * 17 ? kKeyRim : kKeyFace;
+            }
+    return p;
+}
+
+Picture crop(const Picture& from, Rect r) {
+    Picture p{r.w, r.h, std::vector<uint32_t>(size_t(r.w) * r.h)};
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) p.at(x, y) = from.at(r.x + x, r.y + y);
+    return p;
+}
+
+// A key as the skin shows it, its round face darkened: pushed in.
+Picture pushedIn(Picture p, const KeySpot& s) {
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const int dx = x - s.hw, dy = y - s.hh;
+            if (dx * dx + dy * dy >= 400) continue;
+            const uint32_t c = p.at(x, y);
+            p.at(x, y) = ((c >> 16 & 0xFF) * 5 / 8) << 16 | ((c >> 8 & 0xFF) * 5 / 8) << 8 | (c & 0xFF) * 5 / 8;
+        }
+    return p;
+}
+
+}  // namespace
+
+Rect WindowPicture::lcdRect() { return {kLcdClientX, kLcdClientY, kLcdWidth, kLcdHeight}; }
+
+Rect WindowPicture::keyRect(int key) {
+    const KeySpot& s = kKeySpots[key];
+    return {s.cx - s.hw, s.cy - s.hh, 2 * s.hw, 2 * s.hh};
+}
+
+WindowPicture::WindowPicture(const std::string& bmpDir) {
+    // Key pictures are drawn for the skin they sit on: a stand-in skin takes stand-in keys.
+    const bool skinLoaded = loadBmp(bmpDir + "TavrixPlus.bmp", skin_) && skin_.w >= kMinSkinW && skin_.h >= kMinSkinH;
+    if (!skinLoaded) {
+        skin_ = standInSkin();
+        ++standIns_;
+    }
+    for (int k = 0; k < 11; ++k) {
+        const Rect r = keyRect(k);
+        for (int pressed = 0; pressed < 2; ++pressed) {
+            Picture& p = keys_[k][pressed];
+            const char* file = pressed ? kKeySpots[k].pressedFile : kKeySpots[k].releasedFile;
+            if (skinLoaded && loadBmp(bmpDir + file, p) && p.w == r.w && p.h == r.h) continue;
+            p = pressed ? pushedIn(crop(skin_, r), kKeySpots[k]) : crop(skin_, r);
+            ++standIns_;
+        }
+    }
+    canvas_ = skin_;
+}
+
+void WindowPicture::copyIn(const Picture& from, Rect to) {
+    for (int y = 0; y < to.h; ++y)
+        std::memcpy(&canvas_.at(to.x, to.y + y), &from.px[size_t(y) * from.w], size_t(to.w) * 4);
+}
+
+const Picture& WindowPicture::canvas() const {
+    if (lcdStale_) {
+        const Rect r = lcdRect();
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(&canvas_.at(r.x, r.y + y), &dev.LcdFrame[size_t(y) * kLcdWidth], size_t(kLcdWidth) * 4);
+        lcdStale_ = false;
+    }
+    return canvas_;
+}
+
+void WindowPicture::repaint() {
+    canvas_.px = skin_.px;
+    drawLcd();
+}
+
+void WindowPicture::drawKey(int key, bool pressed) {
+    if (key >= 0 && key < 11) copyIn(keys_[key][pressed ? 1 : 0], keyRect(key));
+}
+
+void scaleBlock(const uint32_t* src, size_t srcPitch, int w, int h, int n, uint32_t* dst, size_t dstPitch,
+                uint32_t orMask) {
+    for (int y = 0; y < h; ++y, src += srcPitch, dst += size_t(n) * dstPitch) {
+        if (n == 1 && orMask == 0) {
+            std::memcpy(dst, src, size_t(w) * 4);
+            continue;
+        }
+        if (n == 1) {
+            for (int x = 0; x < w; ++x) dst[x] = src[x] | orMask;
+            continue;
+        }
+        for (int x = 0; x < w; ++x)
+            for (int i = 0; i < n; ++i) dst[n * x + i] = src[x] | orMask;
+        for (int i = 1; i < n; ++i) std::memcpy(dst + i * dstPitch, dst, size_t(n) * w * 4);
+    }
+}
+
+void scaleInto(const Picture& src, Rect r, int n, uint32_t* dst, size_t pitchWords, uint32_t orMask) {
+    scaleBlock(&src.px[size_t(r.y) * src.w + r.x], size_t(src.w), r.w, r.h, n,
+               dst + size_t(n) * r.y * pitchWords + size_t(n) * r.x, pitchWords, orMask);
+}
+
+Picture scaledPicture(const Picture& src, int n) {
+    Picture p{src.w * n, src.h * n, std::vector<uint32_t>(size_t(src.w) * n * src.h * n)};
+    scaleInto(src, {0, 0, src.w, src.h}, n, p.px.data(), size_t(p.w));
+    return p;
+}

@@ -1,0 +1,51 @@
+// The window's picture, shared by the desktop window and the headless runner so that both show
+// the same pixels: the skin, each key's picture as last drawn, and the LCD at (83, 149).
+#pragma once
+#include <string>
+
+#include "host/picture.h"
+
+class WindowPicture {
+public:
+    // Loads the skin and the 22 key pictures from bmpDir; each one that is missing or unusable is
+    // replaced by a plainly drawn stand-in, so the window always works.
+    explicit WindowPicture(const std::string& bmpDir);
+
+    // The picture as the window shows it. The LCD part is brought up to date here, when the
+    // picture is read: every change of LcdFrame is presented before the event that made it ends,
+    // so this is the frame last presented, and presenting costs no copy into the picture.
+    const Picture& canvas() const;
+    int width() const { return canvas_.w; }
+    int height() const { return canvas_.h; }
+    static Rect lcdRect();
+    static Rect keyRect(int key);  // the key picture's place: centre minus half size, 2w x 2h
+    int standIns() const { return standIns_; }
+    const Picture& keyPicture(int key, bool pressed) const { return keys_[key][pressed ? 1 : 0]; }
+
+    void repaint();  // the skin over everything, then the LCD: every key looks as the skin shows it
+    void drawKey(int key, bool pressed);
+    void drawLcd() { lcdStale_ = true; }  // LcdFrame into the LCD rectangle
+
+    // The smallest skin that holds the LCD and every key picture, and the stand-in's size.
+    static constexpr int kMinSkinW = 320, kMinSkinH = 620;
+    static constexpr int kStandInW = 400, kStandInH = 820;
+
+private:
+    void copyIn(const Picture& from, Rect to);
+    Picture skin_;
+    Picture keys_[11][2];  // [key][0 released, 1 pressed]
+    mutable Picture canvas_;
+    mutable bool lcdStale_ = true;
+    int standIns_ = 0;
+};
+
+// Copies a w x h block of 32-bit pixels, n times larger by pixel repetition; every word written is
+// or-ed with `orMask` (an opaque alpha byte, say). Pitches are row lengths in words.
+void scaleBlock(const uint32_t* src, size_t srcPitch, int w, int h, int n, uint32_t* dst, size_t dstPitch,
+                uint32_t orMask = 0);
+// Rectangle r of src, n times larger, into a buffer at (n * r.x, n * r.y).
+void scaleInto(const Picture& src, Rect r, int n, uint32_t* dst, size_t pitchWords, uint32_t orMask = 0);
+Picture scaledPicture(const Picture& src, int n);
+// The client pixel under window pixel (x, y) of a window drawn n times larger (rounding down, also
+// left of or above the window).
+inline int unscaleCoord(int v, int n) { return v >= 0 ? v / n : -((-v + n - 1) / n); }

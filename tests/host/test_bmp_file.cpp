@@ -1,0 +1,117 @@
+// The BMP reader: the formats it accepts, and that damaged or hostile files are refused without
+// reading past the bytes given (the sanitizer builds catch any stray read).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/bmp_file.h"
+
+namespace {
+
+void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+// A w x h BMP whose pixel (x, y) (top row 0) is 0x00RRGGBB = x * 0x10000 + y * 0x100 + 0x5A.
+std::vector<uint8_t> makeBmp(int w, int h, int bits = 24, bool topDown = false) {
+    const size_t stride = (size_t(w) * (bits / 8) + 3) & ~size_t(3);
+    std::vector<uint8_t> b(54 + stride * h, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, uint32_t(b.size()));
+    put32(b, 10, 54);
+    put32(b, 14, 40);
+    put32(b, 18, uint32_t(w));
+    put32(b, 22, uint32_t(topDown ? -h : h));
+    put16(b, 26, 1);
+    put16(b, 28, uint32_t(bits));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &b[54 + stride * size_t(topDown ? y : h - 1 - y) + size_t(x) * (bits / 8)];
+            p[0] = 0x5A;
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(x);
+        }
+    return b;
+}
+
+uint32_t expected(int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | 0x5A; }
+
+TEST(BmpFile, ReadsBottomUpTopDownAnd32Bit) {
+    struct Case {
+        int w, h, bits;
+        bool topDown;
+    };
+    for (const Case c : {Case{5, 3, 24, false}, Case{5, 3, 24, true}, Case{3, 4, 32, false}, Case{1, 1, 24, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " bits " + std::to_string(c.bits));
+        const auto bytes = makeBmp(c.w, c.h, c.bits, c.topDown);
+        Picture p;
+        ASSERT_TRUE(decodeBmp(bytes.data(), bytes.size(), p));
+        ASSERT_EQ(p.w, c.w);
+        ASSERT_EQ(p.h, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) EXPECT_EQ(p.at(x, y), expected(x, y)) << x << "," << y;
+    }
+}
+
+TEST(BmpFile, RefusesOtherAndDamagedFiles) {
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        int width;  // 16 or 32 bits written at `at`
+    };
+    const Case cases[] = {
+        {"magic", 0, 'X', 16},
+        {"planes", 26, 2, 16},
+        {"16 bits a pixel", 28, 16, 16},
+        {"8 bits a pixel", 28, 8, 16},
+        {"compressed", 30, 1, 32},
+        {"short info header", 14, 12, 32},
+        {"zero width", 18, 0, 32},
+        {"negative width", 18, uint32_t(-4), 32},
+        {"huge width", 18, 100000, 32},
+        {"zero height", 22, 0, 32},
+        {"huge height", 22, 0x7FFFFFFF, 32},
+        {"most negative height", 22, 0x80000000u, 32},
+        {"rows past the end", 10, 60, 32},
+        {"offset past the end", 10, 0xFFFFFFF0u, 32},
+        {"offset inside the header", 10, 20, 32},
+    };
+    for (const Case& c : cases) {
+        auto bytes = makeBmp(4, 3);
+        if (c.width == 16)
+            put16(bytes, c.at, c.value);
+        else
+            put32(bytes, c.at, c.value);
+        Picture p;
+        EXPECT_FALSE(decodeBmp(bytes.data(), bytes.size(), p)) << c.what;
+    }
+}
+
+TEST(BmpFile, EveryTruncationIsRefused) {
+    const auto bytes = makeBmp(7, 5);
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(n));  // its own allocation: ASan sees overreads
+        Picture p;
+        EXPECT_FALSE(decodeBmp(cut.data(), cut.size(), p)) << n << " bytes";
+    }
+}
+
+TEST(BmpFile, LoadsTheShippedSkinAndRefusesAMissingFile) {
+    Picture p;
+    ASSERT_TRUE(loadBmp(std::string(DATA_DIR) + "/bmp/TavrixPlus.bmp", p));
+    EXPECT_EQ(p.w, 400);
+    EXPECT_EQ(p.h, 820);
+    EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp/none.bmp", p));
+    EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp", p)) << "a folder";
+}
+
+}  // namespace

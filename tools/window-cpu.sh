@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Measures the desktop window under Xvfb: CPU use over 20 s (/usr/bin/time), timer lateness and
+# the time from start to the first frame, with the instrument off, on the Modes list, and on the
+# return spectrum analyzer (ten frames a second). Not part of the tests: it takes a minute.
+# Usage: tools/window-cpu.sh [BUILD_DIR] [SECONDS]   (default build/release, 20)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+secs=${2:-20}
+sim="$(realpath "$build/tavrix-sim")"
+for tool in Xvfb xdotool /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "window-cpu: $tool is missing (tools/deps.sh test)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp -r data "$work/data"
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp -noreset 2> "$work/xvfb.log" &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
+
+# Clicks at a key's hotspot centre (client pixels), or holds it for a while.
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.1; }
+hold() { xdotool mousemove --window "$win" "$1" "$2" mousedown 1; sleep "$3"; xdotool mouseup 1; sleep 0.1; }
+
+measure() {  # name, then the keys to reach the screen
+  local name=$1
+  shift
+  local t0
+  t0=$(date +%s%N)
+  TAVRIX_TIMING="$work/timing" /usr/bin/time -f '%U %S' -o "$work/time" \
+    timeout -s TERM "$secs" "$sim" --data "$work/data" &
+  local pid=$!
+  sleep 0.2  # not to compete with the start that is being timed
+  win=
+  for _ in $(seq 400); do
+    win=$(xdotool search --onlyvisible --name '^TavrixMini$' 2>/dev/null | head -1) && [ -n "$win" ] && break
+    sleep 0.02
+  done
+  sleep 0.1
+  "$@"
+  wait "$pid" || true
+  local first user sys total start
+  first=$(awk '/first_frame_realtime_ns/ {print $2}' "$work/timing")
+  total=$(awk '/cpu_us_total/ {print $2}' "$work/timing")
+  start=$(awk '/cpu_us_to_first_frame/ {print $2}' "$work/timing")
+  read -r user sys < <(tail -1 "$work/time")  # after a line on timeout's exit status
+  printf '%-16s cpu %4.2f %% of a core (time), %5.3f %% (rusage: %d ms to the first frame, then %5.3f %%)\n' \
+    "$name" "$(echo "($user + $sys) * 100 / $secs" | bc -l)" "$(echo "$total / $secs / 10000" | bc -l)" \
+    $((start / 1000)) "$(echo "($total - $start) / $secs / 10000" | bc -l)"
+  printf '%-16s first frame %d ms after start; timer lateness: %s\n' "" $(((first - t0) / 1000000)) \
+    "$(awk '/expiries|late_us/ {printf "%s %s  ", $1, $2}' "$work/timing")"
+}
+
+off() { :; }
+modes() { hold 133 592 1.3; }
+rtn() { modes; click 199 537; click 199 537; click 199 494; click 199 494; }
+echo "$build, $secs s each, under Xvfb"
+measure "instrument off" off
+measure "Modes list" modes
+measure "return spectrum" rtn

@@ -1,0 +1,236 @@
+// The forward analyzer's entry and its channel levels view: one bar per channel of the range, two
+// list markers with their read-outs, and the pop-up that sets the range.
+#include <cstdio>
+#include <initializer_list>
+
+#include "core/device_state.h"
+#include "lcd/framebuffer.h"
+#include "lcd/furniture.h"
+#include "lcd/steppers.h"
+#include "lcd/text.h"
+#include "modes/chart.h"
+#include "modes/entries.h"
+#include "modes/fwd_analyzer.h"
+#include "ui/screens.h"
+
+namespace {
+
+constexpr int kReadoutY = 141;  // chartY1 + 4: the marker labels just above the plot
+constexpr int kLevelY = 129;    // chartY1 - 8: the level boxes inside the top of the plot
+
+// Read-outs follow the held maxima while max hold is on; the bars always show live levels.
+const float* readoutLevels() { return dev.maxHoldOn == 1 ? dev.channelMaxHold : dev.channelLevel; }
+
+// "Ch" and the channel's name: its label up to the "/", at most three characters, so a name
+// shorter than three does not show the start of the frequency.
+void channelNameText(int c, char* out, int size) {
+    const char* label = dev.channelLabel[fwdPlanChannel(c)];
+    int n = 0;
+    while (n < 3 && label[n] && label[n] != '/') ++n;
+    std::snprintf(out, size, "Ch%.*s", n, label);
+}
+
+// The "M1:" or "M2:" label in the marker's colour, white on that colour while selected.
+void drawMarkerLabel(int x, const char* text, uint8_t colour, bool selected) {
+    dev.textColour = colour;
+    dev.textBoxWidth = 21;
+    const TextFlags sel = colour == Red ? TF_SEL_RED : TF_SEL_GREEN;
+    lcdDrawText(x, kReadoutY, selected ? TF_SELECTED | sel : 0, text);
+    dev.textColour = 0;
+    dev.textBoxWidth = 0;
+}
+
+void drawListMarkerValues(const float* L, int channel, int nameRight, int levelRight) {
+    char text[24];
+    channelNameText(channel, text, sizeof text);
+    lcdDrawText(nameRight, kReadoutY, TF_RIGHT, text);
+    std::snprintf(text, sizeof text, "%.0fdBmV", double(L[fwdPlanChannel(channel)]));
+    lcdDrawText(levelRight, kLevelY, TF_RIGHT | TF_WHITE_BOX, text);
+}
+
+// Both markers and their difference. An empty plan has no channel to read: only the labels show.
+void drawListMarkerReadouts() {
+    const SettingsBlock& s = dev.settings;
+    const float* L = readoutLevels();
+    const bool havePlan = fwdPlanChannels() > 0;
+    drawMarkerLabel(33, "M1:", Red, dev.activeMarker == 1);
+    if (havePlan) drawListMarkerValues(L, s.fwdListMarker1, 94, 102);
+    drawMarkerLabel(98, "M2:", DarkGreen, dev.activeMarker == 2);
+    if (havePlan) drawListMarkerValues(L, s.fwdListMarker2, 159, 167);
+    lcdDrawText(163, kReadoutY, 0, "\x05:");
+    if (!havePlan) return;
+    const int m1 = fwdPlanChannel(s.fwdListMarker1), m2 = fwdPlanChannel(s.fwdListMarker2);
+    char text[24];
+    std::snprintf(text, sizeof text, "%dMHz", dev.channelCentreMHz[m2] - dev.channelCentreMHz[m1]);
+    lcdDrawText(231, kReadoutY, TF_RIGHT, text);
+    std::snprintf(text, sizeof text, "%.0fdB", double(L[m2] - L[m1]));
+    lcdDrawText(223, kLevelY, TF_RIGHT | TF_WHITE_BOX, text);
+    drawChannelMarker(L, '2', dev.activeMarker == 2);
+    drawChannelMarker(L, '1', dev.activeMarker == 1);
+}
+
+// Left and Right step the selected list marker one channel inside the range.
+void moveListMarker(KeyCode key) {
+    SettingsBlock& s = dev.settings;
+    uint8_t* m = dev.activeMarker == 1 ? &s.fwdListMarker1 : dev.activeMarker == 2 ? &s.fwdListMarker2 : nullptr;
+    if (!m) return;
+    if (key == KeyLeft && *m > s.fwdChannelMin) --*m;
+    if (key == KeyRight && *m < s.fwdChannelMax) ++*m;
+}
+
+void clampListMarkers() {
+    SettingsBlock& s = dev.settings;
+    for (uint8_t* m : {&s.fwdListMarker1, &s.fwdListMarker2}) {
+        if (*m < s.fwdChannelMin) *m = s.fwdChannelMin;
+        if (*m > s.fwdChannelMax) *m = s.fwdChannelMax;
+    }
+}
+
+// Up and Down on the edited row; the range always keeps at least two channels.
+void stepChannelRange(KeyCode key) {
+    SettingsBlock& s = dev.settings;
+    const int lastChannel = fwdPlanChannels() - 1;
+    if (dev.cursor == 1) {
+        if (key == KeyDown && s.fwdChannelMin > 0) --s.fwdChannelMin;
+        if (key == KeyUp && s.fwdChannelMin < s.fwdChannelMax - 1) ++s.fwdChannelMin;
+    } else if (dev.cursor == 2) {
+        if (key == KeyDown && s.fwdChannelMax > s.fwdChannelMin + 1) --s.fwdChannelMax;
+        if (key == KeyUp && s.fwdChannelMax < lastChannel) ++s.fwdChannelMax;
+    }
+    clampListMarkers();
+}
+
+void closeRangePopup() {
+    dev.fwdListPage = 0;
+    dev.selectedSoftkey = 255;
+}
+
+}  // namespace
+
+int fwdPlanChannels() {
+    return dev.channelCount < 0 ? 0 : dev.channelCount > kMaxChannels ? kMaxChannels : dev.channelCount;
+}
+
+int fwdPlanChannel(int c) {
+    const int last = fwdPlanChannels() - 1;
+    return c < 0 || last < 0 ? 0 : c > last ? last : c;
+}
+
+void enterFwdAnalyzer() {
+    dev.refLevelDbmv = 30;
+    dev.chartSpanDb = 80;
+    drawChannelAxis();
+    dev.traceLength = dev.chartX1 - dev.chartX0;
+    dev.fwdView = 0;
+    // Pop-ups left open by a power-off must not reappear with the new visit.
+    dev.fwdListPage = 0;
+    dev.fwdSpectrumPage = 0;
+    dev.measurementHold = 0;
+    clearTrace(kMaxChannels, dev.channelLevel);
+    clearTrace(kMaxChannels, dev.channelMaxHold);
+    dev.activeMarker = 1;
+    drawChannelLevels();
+}
+
+void drawChannelLevels() {
+    lcdClear();
+    drawTabHeader();
+    lcdDrawText(116, dev.headerRect.bottom + 3, TF_CENTER, "SLM");
+    lcdDrawText(0, kReadoutY, 0, "dBmV");
+    drawChannelAxis();
+    drawChannelBars();
+    drawListMarkerReadouts();
+    if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
+    drawSoftkeys("List", dev.measurementHold ? "~~Run~~" : "Stop", "Max Hold", "Channels");
+    dev.softkeyMarks[2] = 0;
+    if (dev.fwdListPage == 1) drawChannelRangePopup();
+}
+
+void drawChannelRangePopup() {
+    const int x0 = dev.chartX0 + 8, top = dev.chartY1 + 2;
+    lcdFillRect(x0, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1, White);
+    lcdFrameRect(x0, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1, Black);
+    static const char* const kRows[2] = {"~Ch. min", "~Ch. max"};
+    dev.textBoxWidth = 67;
+    dev.listStyle = dev.editing;
+    drawListRows(x0, top, 2, dev.cursor - 1, kRows);
+    dev.listStyle = 0;
+
+    // An empty plan has no channel labels to show: the value boxes stay empty.
+    const SettingsBlock& s = dev.settings;
+    const bool havePlan = fwdPlanChannels() > 0;
+    const char* values[2] = {havePlan ? dev.channelLabel[fwdPlanChannel(s.fwdChannelMin)] : "",
+                             havePlan ? dev.channelLabel[fwdPlanChannel(s.fwdChannelMax)] : ""};
+    const int x = dev.chartX0 + 75;
+    dev.textBoxWidth = 83;
+    if (dev.editing == 1) {
+        const int row = dev.cursor == 2 ? 2 : 1;
+        lcdDrawText(x, top - 15 * row, TF_FRAME | TF_SELECTED, values[row - 1]);
+    } else {
+        drawListRows(x, top, 2, -1, values);
+    }
+    dev.textBoxWidth = 0;
+}
+
+uint8_t onChannelLevelsKey(KeyCode key) {
+    switch (key) {
+    case KeyRefresh:
+        if (dev.maxHoldOn == 1) mergeMaxHold(kMaxChannels, dev.channelLevel, dev.channelMaxHold);
+        break;
+    case KeyUp:
+    case KeyDown: dev.activeMarker = dev.activeMarker == 1 ? 2 : 1; break;
+    case KeyLeft:
+    case KeyRight: moveListMarker(key); break;
+    case KeyExit:
+        dev.cursor = 1;
+        dev.saView = 0;
+        drawSaChooser();
+        return 0;
+    case KeyF1:
+        // The table shows the levels of this moment: the measurement holds while it is open.
+        dev.fwdView = 1;
+        dev.measurementHold = 1;
+        dev.cursor = 0;
+        dev.tunerTopChannel = dev.settings.fwdChannelMin;
+        drawChannelTable();
+        return 0;
+    case KeyF2: dev.measurementHold = dev.measurementHold ? 0 : 1; break;
+    case KeyF3:
+        dev.maxHoldOn = dev.maxHoldOn ? 0 : 1;
+        if (dev.maxHoldOn == 1) {
+            // The held values start from the levels on screen, not from an older visit.
+            clearTrace(kMaxChannels, dev.channelMaxHold);
+            mergeMaxHold(kMaxChannels, dev.channelLevel, dev.channelMaxHold);
+        }
+        break;
+    case KeyF4:
+        dev.cursor = 1;
+        dev.fwdListPage = 1;
+        dev.selectedSoftkey = 3;
+        break;
+    default: break;
+    }
+    drawChannelLevels();
+    return 0;
+}
+
+uint8_t onChannelRangeKey(KeyCode key) {
+    if (dev.editing == 1) {
+        if (key == KeyEnter) {
+            dev.editing = 0;
+            closeRangePopup();
+        } else if (key == KeyUp || key == KeyDown) {
+            stepChannelRange(key);
+        }
+    } else {
+        switch (key) {
+        case KeyExit: closeRangePopup(); break;
+        case KeyEnter: dev.editing = 1; break;
+        case KeyUp:
+        case KeyDown: stepWrap(key, dev.cursor, 2); break;
+        default: break;
+        }
+    }
+    drawChannelLevels();
+    return 0;
+}

@@ -50,7 +50,10 @@ float channelOffset(float v) {
 int plotHeight() { return dev.chartY1 - dev.chartY0; }
 
 // Texts of the plan stay inside the arrays whatever the settings hold.
-const char* channelLabelOf(int c) { return c >= 0 && c < kMaxChannels ? dev.channelLabel[c] : ""; }
+// A channel the plan does not hold has no label, whatever the table kept from an earlier plan.
+const char* channelLabelOf(int c) {
+    return c >= 0 && c < dev.channelCount && c < kMaxChannels ? dev.channelLabel[c] : "";
+}
 uint8_t channelKindOf(int c) { return c >= 0 && c < kMaxChannels ? dev.channelKind[c] : 0; }
 
 void setPlotArea(int x1) {

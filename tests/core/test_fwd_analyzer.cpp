@@ -1,5 +1,6 @@
 // The forward analyzer's keys: the channel levels and their range pop-up, the channel table and
 // the channel spectrum, entered as a user does from the Modes list.
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -372,6 +373,12 @@ TEST_F(FwdEmptyPlan, ShowsEmptyChartsAndTableAndTunesNothing) {
     const SettingsBlock& s = dev.settings;
     EXPECT_EQ(s.fwdChannelMin, 0);
     EXPECT_EQ(s.fwdChannelMax, 0);
+    // A label left in the table by an earlier plan is not a channel: the axis ends stay blank.
+    std::snprintf(dev.channelLabel[0], kChannelLabelSize, "2/57~MHz");
+    dispatchKey(KeyShow);
+    EXPECT_FALSE(blackIn(0, 19, 70, 31)) << "no first-channel label";
+    EXPECT_FALSE(blackIn(170, 19, 231, 31)) << "no last-channel label";
+    EXPECT_TRUE(blackIn(90, 19, 150, 31)) << "\"Channels\" stays";
     // Only the marker labels show: no channel names, levels or difference.
     EXPECT_FALSE(blackIn(56, 141, 93, 152)) << "no name beside M1:";
     EXPECT_FALSE(blackIn(56, 128, 101, 136)) << "no level under it";

@@ -577,8 +577,8 @@ TEST_F(Storage, PlanCountAndShortFiles) {
         for (int i = 0; i < c.channelCount; ++i) {
             const bool rebuilt = i < c.loaded;
             const int centre = rebuilt ? 102 + 8 * i : 0;
-            const std::string label =
-                rebuilt ? "B" + std::to_string(i % 100) + "/" + std::to_string(centre) + "~MHz" : "";
+            std::string label;
+            if (rebuilt) label = 'B' + std::to_string(i % 100) + '/' + std::to_string(centre) + "~MHz";
             if (dev.channelCentreMHz[i] != centre || dev.channelLabel[i] != label) {
                 ADD_FAILURE() << "entry " << i << ": " << dev.channelCentreMHz[i] << " \"" << dev.channelLabel[i]
                               << "\", expected " << centre << " \"" << label << "\"";
@@ -670,7 +670,7 @@ TEST_F(CommittedData, PlansLoadWholeAndCoverEveryChannelKind) {
             const size_t slash = label.find('/');
             ASSERT_NE(slash, std::string::npos) << label;
             EXPECT_TRUE(slash >= 1 && slash <= 3) << "a name of 1..3 characters: " << label;
-            EXPECT_EQ(label.substr(slash), "/" + std::to_string(c) + "~MHz") << label;
+            EXPECT_EQ(label.substr(slash), '/' + std::to_string(c) + "~MHz") << label;
         }
         EXPECT_TRUE(analog && qam && ofdm && noise)
             << "below 300: " << analog << ", 300..649: " << qam << ", 650..859: " << ofdm << ", 860 and up: " << noise;

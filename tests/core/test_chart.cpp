@@ -5,22 +5,13 @@
 
 #include "lcd/furniture.h"
 #include "lcd/text.h"
-#include "lcd_fixture.h"
 #include "modes/chart.h"
+#include "plot_fixture.h"
 
 namespace {
 
-class Chart : public LcdTest {
+class Chart : public WidePlotTest {
 protected:
-    void SetUp() override {
-        LcdTest::SetUp();
-        dev.chartX0 = 26;
-        dev.chartY0 = 33;
-        dev.chartX1 = 218;
-        dev.chartY1 = 137;
-        dev.chartSpanDb = 80;
-        dev.refLevelDbmv = 0;
-    }
     static void blank() {
         for (uint32_t& p : dev.LcdFrame) p = kSentinel;
     }

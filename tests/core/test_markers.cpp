@@ -4,24 +4,18 @@
 
 #include "lcd/furniture.h"
 #include "lcd/text.h"
-#include "lcd_fixture.h"
 #include "modes/chart.h"
 #include "modes/markers.h"
+#include "plot_fixture.h"
 
 namespace {
 
 constexpr uint8_t Off = 0, Max = 1, Normal = 2;
 
-class Markers : public LcdTest {
+class Markers : public WidePlotTest {
 protected:
     void SetUp() override {
-        LcdTest::SetUp();
-        dev.chartX0 = 26;
-        dev.chartY0 = 33;
-        dev.chartX1 = 218;
-        dev.chartY1 = 137;
-        dev.chartSpanDb = 80;
-        dev.refLevelDbmv = 0;
+        WidePlotTest::SetUp();
         dev.traceLength = 192;
         dev.selectedSoftkey = 255;
         clearTrace(kTraceCapacity, dev.liveTrace);

@@ -7,17 +7,9 @@
 #include <vector>
 
 #include "host/bmp_file.h"
+#include "le_bytes.h"
 
 namespace {
-
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
 
 // A w x h BMP whose pixel (x, y) (top row 0) is 0x00RRGGBB = x * 0x10000 + y * 0x100 + 0x5A.
 std::vector<uint8_t> makeBmp(int w, int h, int bits = 24, bool topDown = false) {

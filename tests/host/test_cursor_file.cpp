@@ -5,17 +5,9 @@
 #include <vector>
 
 #include "host/cursor_file.h"
+#include "le_bytes.h"
 
 namespace {
-
-void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
 
 // A 32 x 32 cursor, hot spot (hx, hy), pixel (x, y) opaque red where x == y, else masked out.
 // With `alpha` false the alpha bytes are all zero and only the mask says what shows.

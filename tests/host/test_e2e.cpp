@@ -1,30 +1,12 @@
 // The real executable, run headless as a user would.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 
 #include "host/png_io.h"
-#include "host_fixture.h"
+#include "program_fixture.h"
 
 namespace {
 
-class EndToEnd : public HostTest {
-protected:
-    std::string errText;
-    // Runs tavrix-sim with `args` and `script` on standard input; returns its exit status.
-    int sim(const std::string& args, const std::string& script) {
-        const auto scriptFile = dir / "script.txt", errFile = dir / "stderr.txt";
-        std::ofstream(scriptFile) << script;
-        const std::string cmd = std::string("'") + SIM_EXE + "' " + args + " < '" + scriptFile.string() + "' 2> '" +
-                                errFile.string() + "' > /dev/null";
-        const int raw = std::system(cmd.c_str());
-        std::ifstream e(errFile);
-        errText.assign(std::istreambuf_iterator<char>(e), {});
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::string dataArg() const { return "--headless --data '" + (dir / "data").string() + "'"; }
-};
+using EndToEnd = ProgramTest;
 
 TEST_F(EndToEnd, ScriptFromStandardInputWritesFrames) {
     const auto png = dir / "modes.png";

@@ -1,14 +1,11 @@
 // Settings edited on the pages survive a power cycle through serv/settings, and the access code
 // that opens the Calibration page comes from the command line.
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "host_fixture.h"
+#include "program_fixture.h"
 #include "storage/settings_block.h"
 
 namespace {
@@ -112,21 +109,8 @@ TEST_F(SettingsFile, EditsOnEveryPageSurviveAPowerCycleThroughTheFile) {
     }
 }
 
-class AccessCodeOption : public HostTest {
+class AccessCodeOption : public ProgramTest {
 protected:
-    std::string errText;
-    // Runs tavrix-sim with `args` and `script` on standard input; returns its exit status.
-    int sim(const std::string& args, const std::string& script) {
-        const auto scriptFile = dir / "script.txt", errFile = dir / "stderr.txt";
-        std::ofstream(scriptFile) << script;
-        const std::string cmd = std::string("'") + SIM_EXE + "' " + args + " < '" + scriptFile.string() + "' 2> '" +
-                                errFile.string() + "' > /dev/null";
-        const int raw = std::system(cmd.c_str());
-        std::ifstream e(errFile);
-        errText.assign(std::istreambuf_iterator<char>(e), {});
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::string dataArg() const { return "--headless --data '" + (dir / "data").string() + "'"; }
     int32_t savedTunerOffset() const {
         std::ifstream in(dir / "data" / "serv" / "settings", std::ios::binary);
         const Bytes b{std::istreambuf_iterator<char>(in), {}};

@@ -1,0 +1,27 @@
+// The built tavrix-sim run as a program, over the fixture's temporary data copy.
+#pragma once
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "host_fixture.h"
+
+class ProgramTest : public HostTest {
+protected:
+    std::string errText;  // what the last run wrote on standard error
+    // Runs tavrix-sim with `args` and `script` on standard input; returns its exit status.
+    int sim(const std::string& args, const std::string& script) {
+        const auto scriptFile = dir / "script.txt", errFile = dir / "stderr.txt";
+        std::ofstream(scriptFile) << script;
+        const std::string cmd = std::string("'") + SIM_EXE + "' " + args + " < '" + scriptFile.string() + "' 2> '" +
+                                errFile.string() + "' > /dev/null";
+        const int raw = std::system(cmd.c_str());
+        std::ifstream e(errFile);
+        errText.assign(std::istreambuf_iterator<char>(e), {});
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string dataArg() const { return "--headless --data '" + (dir / "data").string() + "'"; }
+};

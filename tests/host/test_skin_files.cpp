@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/bmp_file.h"
+
 namespace {
 
 const std::string kBmpDir = std::string(DATA_DIR) + "/bmp/";
@@ -27,34 +29,11 @@ std::size_t idx(int x, int y, int w) { return static_cast<std::size_t>(y * w + x
 std::uint32_t le16(const std::vector<std::uint8_t>& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) { return le16(b, at) | (le16(b, at + 2) << 16); }
 
-// Pixels as 0xRRGGBB, top row first.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> px;
-    std::uint32_t at(int x, int y) const { return px[idx(x, y, w)]; }
-};
-
-// Reads a 24-bit uncompressed Windows BMP; nullopt if the file is missing or
-// not in that format.
+// A picture of the data folder, read by the program's own BMP reader; nullopt if the file is
+// missing or not a BMP it reads.
 std::optional<Picture> loadBmp(const std::string& name) {
-    const std::vector<std::uint8_t> b = readFile(kBmpDir + name);
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
-    const std::uint32_t offset = le32(b, 10);
-    const int w = int(le32(b, 18));
-    const int rawH = int(le32(b, 22));
-    if (le32(b, 14) < 40 || w <= 0 || rawH == 0 || le16(b, 26) != 1 || le16(b, 28) != 24 || le32(b, 30) != 0)
-        return std::nullopt;
-    const int h = rawH < 0 ? -rawH : rawH;
-    const std::size_t stride = static_cast<std::size_t>(w * 3 + 3) & ~std::size_t(3);
-    if (b.size() < offset + stride * static_cast<std::size_t>(h)) return std::nullopt;
-    Picture p{w, h, std::vector<std::uint32_t>(idx(0, h, w))};
-    for (int y = 0; y < h; ++y) {
-        const std::size_t row = offset + stride * static_cast<std::size_t>(rawH > 0 ? h - 1 - y : y);
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = row + static_cast<std::size_t>(x) * 3;
-            p.px[idx(x, y, w)] = std::uint32_t(b[i + 2] << 16) | std::uint32_t(b[i + 1] << 8) | b[i];
-        }
-    }
+    Picture p;
+    if (!::loadBmp(kBmpDir + name, p)) return std::nullopt;
     return p;
 }
 

@@ -1,6 +1,7 @@
 #include "lcd/framebuffer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +15,10 @@ const uint8_t kPalette[13][3] = {
 // One component scaled by the brightness, truncated toward zero.
 inline uint32_t scale(uint8_t c) { return uint32_t(double(c) * dev.brightnessFactor); }
 
-inline uint32_t* px(int x, int y) { return dev.LcdFrame + pixelIndex(x, y); }
+inline uint32_t* px(int x, int y) {
+    checkPixel(x, y);
+    return dev.LcdFrame + pixelIndex(x, y);
+}
 
 // Rounds a line's coordinate: integer part, plus one when the fraction is at least a half.
 inline int roundCoord(float v) {
@@ -23,6 +27,13 @@ inline int roundCoord(float v) {
 }
 
 }  // namespace
+
+#ifdef TAVRIX_CHECK_PIXELS
+void lcdPixelOutside(int x, int y) {
+    std::fprintf(stderr, "pixel written outside the LCD at x %d, y %d\n", x, y);
+    std::abort();
+}
+#endif
 
 uint32_t paletteRgb(uint8_t colour) {
     const uint8_t* p = dev.LcdPalette[colour & 15];
@@ -51,6 +62,7 @@ void lcdClear() {
 void lcdBlackout() { fillAll(0); }
 
 void lcdPutPixel(int index, uint32_t rgb) {
+    checkPixel(index % kLcdWidth, kLcdHeight - 1 - index / kLcdWidth);
     uint32_t r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
     dev.LcdFrame[index] = scale(uint8_t(b)) | scale(uint8_t(g)) << 8 | scale(uint8_t(r)) << 16;
 }

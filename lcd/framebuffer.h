@@ -25,6 +25,17 @@ enum LcdColour : uint8_t {
 
 inline constexpr int pixelIndex(int x, int y) { return (kLcdHeight - 1 - y) * kLcdWidth + x; }
 
+// Builds with TAVRIX_CHECK_PIXELS (the fuzz targets) stop at the first pixel a primitive writes
+// outside the LCD; everywhere else the check compiles to nothing.
+#ifdef TAVRIX_CHECK_PIXELS
+[[noreturn]] void lcdPixelOutside(int x, int y);
+inline void checkPixel(int x, int y) {
+    if (unsigned(x) >= unsigned(kLcdWidth) || unsigned(y) >= unsigned(kLcdHeight)) lcdPixelOutside(x, y);
+}
+#else
+inline void checkPixel(int, int) {}
+#endif
+
 // Packs red in bits 0..7, green 8..15, blue 16..23 (the colour argument of lcdPutPixel).
 inline constexpr uint32_t packRgb(uint8_t r, uint8_t g, uint8_t b) {
     return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;

@@ -24,7 +24,10 @@ void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) {
         uint32_t* row = dev.LcdFrame + pixelIndex(0, py);
         for (int j = 7; j >= 0; --j) {
             const int px = x + 7 - j;
-            if ((bits & (1u << j)) && (inside || (px >= 0 && px < kLcdWidth))) row[px] = w;
+            if ((bits & (1u << j)) && (inside || (px >= 0 && px < kLcdWidth))) {
+                checkPixel(px, py);
+                row[px] = w;
+            }
         }
     }
 }

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, where missing.
-# Usage: tools/deps.sh run|test   (run: build and run the simulator; test: also the test tools)
+# Usage: tools/deps.sh run|test|fuzz
+#   run: build and run the simulator; test: also the test tools; fuzz: the libFuzzer build (clang
+#   with its sanitizer and fuzzer runtimes; no SDL, no test tools)
 # As root it installs with apt-get; otherwise it prints the packages to install and fails.
 set -euo pipefail
-packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev)
-if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
-fi
+case "${1:-run}" in
+  run) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev) ;;
+  test) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps) ;;
+  fuzz) packages=(clang libclang-rt-14-dev make cmake pkg-config libpng-dev) ;;
+  *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

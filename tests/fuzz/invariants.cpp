@@ -1,0 +1,178 @@
+#include "invariants.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/device_state.h"
+#include "core/dispatch.h"
+#include "fuzz_support.h"
+#include "modes/fwd_analyzer.h"
+#include "modes/markers.h"
+#include "modes/rtn_analyzer.h"
+#include "ui/pages.h"
+#include "ui/screens.h"
+
+namespace {
+
+void inRange(long long v, long long lo, long long hi, const char* what) { need(v >= lo && v <= hi, what, v); }
+
+// Lower and upper frequency index of a return spectrum: both at most 20, at least two steps apart.
+void frequencyPair(uint8_t lo, uint8_t hi, const char* what) { need(hi <= 20 && lo + 1 < hi, what, lo * 100 + hi); }
+
+bool isSpectrumView(ScreenHandler h) {
+    return h == onFwdSpectrumKey || h == onRtnSpectrumKey || h == onMarkerPopupKey || h == onTracePopupKey ||
+           h == onSpectrumSettingsKey;
+}
+
+void checkScreen() {
+    const DeviceState& d = dev;
+    const ScreenHandler h = currentScreen();
+    need(h != nullptr, "a powered instrument always has a screen for its keys",
+         d.topTab * 10000 + d.mode * 1000 + d.settingsPage * 100 + d.saView * 10 + d.tdrView);
+    // Where the cursor is the row of the screen showing.
+    if (h == onModesListKey) inRange(d.cursor, 1, 4, "Modes list cursor");
+    if (h == onSettingsListKey) inRange(d.cursor, 1, 3, "Settings list cursor");
+    if (h == onSaChooserKey || h == onDeviceChooserKey) inRange(d.cursor, 1, 2, "chooser cursor");
+    if (h == onGeneralPageKey) inRange(d.cursor, 1, 6, "General page cursor");
+    if (h == onBluetoothPageKey) need(d.cursor == 1 || d.cursor == 3, "Bluetooth page cursor", d.cursor);
+    if (h == onCalibrationPageKey) {
+        inRange(d.cursor, 1, 6, "Calibration page cursor");
+        if (d.editing) inRange(d.digitCursor, 0, d.cursor <= 3 ? 2 : 1, "Calibration digit cursor");
+    }
+    if (h == onPasswordPageKey) inRange(d.digitCursor, 0, 3, "Password digit cursor");
+    if (h == onChannelRangeKey) inRange(d.cursor, 1, 2, "channel range pop-up cursor");
+    if (h == onMarkerPopupKey) inRange(d.cursor, 1, 3, "Marker pop-up cursor");
+    if (h == onTracePopupKey || h == onSpectrumSettingsKey) inRange(d.cursor, 1, 4, "return pop-up cursor");
+
+    const int channels = fwdPlanChannels();
+    const int first = fwdPlanChannel(d.settings.fwdChannelMin), last = fwdPlanChannel(d.settings.fwdChannelMax);
+    if (h == onChannelTableKey) {
+        const int rows = channelTableRows();
+        inRange(rows, 0, 8, "channel table rows");
+        inRange(d.cursor, 0, rows > 0 ? rows - 1 : 0, "channel table cursor");
+        if (rows > 0) {
+            inRange(d.tunerTopChannel, first, last - rows + 1, "channel table first row");
+        }
+    }
+    const bool fwdSpectrum = d.mode == 3 && d.saView == 1 && d.fwdView == 2;
+    if (fwdSpectrum) {
+        need(channels > 0, "a channel spectrum needs a plan", channels);
+        inRange(d.tunedChannel, first, last, "tuned channel");
+    }
+    if (isSpectrumView(h)) {
+        need(d.traceLength == d.chartX1 - d.chartX0, "spectrum trace has one sample per plot column", d.traceLength);
+        inRange(d.markerPos, 0, d.traceLength - 1, "marker 1 column");
+        inRange(d.marker2Pos, 0, d.traceLength - 1, "marker 2 column");
+        inRange(d.activeMarker, 0, 2, "selected marker");
+    }
+    // Back from the channel spectrum no list marker is selected (0) until Up or Down picks one.
+    if (h == onChannelLevelsKey || h == onChannelRangeKey) inRange(d.activeMarker, 0, 2, "selected list marker");
+}
+
+}  // namespace
+
+void checkSettingsRanges(const SettingsBlock& s, int planChannels) {
+    need(s.fileTag[0] == 1 && s.fileTag[1] == 12 && s.fileTag[2] == 11, "file tag");
+    inRange(s.brightness, 0, 7, "brightness");
+    inRange(s.volume, 0, 8, "volume");
+    inRange(s.tvStandard, 0, 2, "tvStandard");
+    inRange(s.vopPercent, 60, 90, "vopPercent");
+    inRange(s.cableType, 0, 10, "cableType");
+    inRange(s.distanceUnit, 0, 1, "distanceUnit");
+    inRange(s.rtnBand, 0, 2, "rtnBand");
+    inRange(s.txMode, 0, 1, "txMode");
+    inRange(s.bluetoothOn, 0, 1, "bluetoothOn");
+    for (uint8_t digit : s.bluetoothPin) inRange(digit, 0, 9, "bluetoothPin digit");
+    inRange(s.tunerClockOffsetHz, -999, 999, "tunerClockOffsetHz");
+    inRange(s.passiveCpdDelayCal, -999, 999, "passiveCpdDelayCal");
+    inRange(s.activeCpdDelayCal, -999, 999, "activeCpdDelayCal");
+    inRange(s.rtnSaLevelCal, -99, 99, "rtnSaLevelCal");
+    inRange(s.fwdSaLevelCal, -99, 99, "fwdSaLevelCal");
+    inRange(s.leakageLevelCal, -99, 99, "leakageLevelCal");
+    inRange(s.activeCpdTxLevel, 0, 2, "activeCpdTxLevel");
+    inRange(s.passiveCpdDelayScale, 0, 1, "passiveCpdDelayScale");
+    need(s.passiveCpdBpfMinMHz >= 8 && s.passiveCpdBpfMaxMHz <= 16 && s.passiveCpdBpfMinMHz < s.passiveCpdBpfMaxMHz,
+         "band-pass edges", s.passiveCpdBpfMinMHz * 100 + s.passiveCpdBpfMaxMHz);
+    frequencyPair(s.tdrRtnFminIndex, s.tdrRtnFmaxIndex, "TDR return frequency pair");
+    inRange(s.tdrTxLevelIndex, 0, 4, "tdrTxLevelIndex");
+    inRange(s.marker1Mode, 0, 2, "marker1Mode");
+    inRange(s.marker2Mode, 0, 2, "marker2Mode");
+    inRange(s.deltaMarkerOff, 0, 1, "deltaMarkerOff");
+    if (s.marker1Mode == 0 || s.marker2Mode == 0) need(s.deltaMarkerOff == 1, "delta marker off without two markers");
+    frequencyPair(s.rtnFminIndex, s.rtnFmaxIndex, "return analyzer frequency pair");
+    inRange(s.refLevelIndex, 0, 4, "refLevelIndex");
+    inRange(s.rtnScaleIndex, 0, 1, "rtnScaleIndex");
+    const int last = planChannels > 0 ? planChannels - 1 : 0;
+    inRange(s.fwdChannelMax, 0, last, "fwdChannelMax");
+    need(s.fwdChannelMin < s.fwdChannelMax || (s.fwdChannelMin == 0 && s.fwdChannelMax == 0), "fwdChannelMin",
+         s.fwdChannelMin * 1000 + s.fwdChannelMax);
+    inRange(s.fwdListMarker1, s.fwdChannelMin, s.fwdChannelMax, "fwdListMarker1");
+    inRange(s.fwdListMarker2, s.fwdChannelMin, s.fwdChannelMax, "fwdListMarker2");
+    inRange(s.leakageF1kHz, 50000, 999999, "leakageF1kHz");
+    inRange(s.leakageF2kHz, 50000, 999999, "leakageF2kHz");
+}
+
+void checkDeviceState() {
+    const DeviceState& d = dev;
+    inRange(d.topTab, 0, 3, "topTab");
+    inRange(d.tabKeysActive, 0, 1, "tabKeysActive");
+    need(d.tabBarShown == d.tabKeysActive, "tabBarShown follows tabKeysActive", d.tabBarShown);
+    if (d.tabKeysActive == 1 && d.topTab == 0) need(d.mode == 0, "the Modes tab at tab level shows the Modes list");
+    inRange(d.editing, 0, 1, "editing");
+    inRange(d.digitCursor, 0, 3, "digitCursor");
+    inRange(d.mode, 0, 4, "mode");
+    inRange(d.settingsPage, 0, 4, "settingsPage");
+    inRange(d.measurementHold, 0, 1, "measurementHold");
+    inRange(d.slowRefresh, 0, 1, "slowRefresh");
+    inRange(d.shutdownOpen, 0, 1, "shutdownOpen");
+    inRange(d.shutdownChoice, 0, 1, "shutdownChoice");
+    inRange(d.poweredOn, 0, 1, "poweredOn");
+    inRange(d.cpdView, 0, 2, "cpdView");
+    inRange(d.activeCpdPage, 0, 2, "activeCpdPage");
+    inRange(d.passiveCpdPage, 0, 2, "passiveCpdPage");
+    inRange(d.leakageView, 0, 1, "leakageView");
+    inRange(d.tdrView, 0, 2, "tdrView");
+    inRange(d.tdrPage, 0, 1, "tdrPage");
+    inRange(d.saView, 0, 2, "saView");
+    inRange(d.fwdView, 0, 2, "fwdView");
+    inRange(d.fwdListPage, 0, 1, "fwdListPage");
+    inRange(d.fwdSpectrumPage, 0, 1, "fwdSpectrumPage");
+    inRange(d.rtnPage, 0, 3, "rtnPage");
+    for (uint8_t e : d.passwordEntry) inRange(e, 0, 10, "password position");
+    inRange(d.maxHoldOn, 0, 1, "maxHoldOn");
+    inRange(d.tdrDevice, 0, 2, "tdrDevice");
+    for (uint8_t off : {d.rtnMaxHoldOff, d.rtnFixedOff, d.rtnNoiseOff, d.rtnMainOff})
+        inRange(off, 0, 1, "trace switch");
+
+    // Drawing parameters every screen puts back after drawing.
+    need(d.selectedSoftkey == 255 || d.selectedSoftkey <= 3, "selectedSoftkey", d.selectedSoftkey);
+    for (uint8_t m : d.softkeyMarks) need(m == 0, "softkey marks are cleared after drawing", m);
+    need(d.textBoxWidth == 0, "text box width is put back after drawing", d.textBoxWidth);
+    need(d.listStyle == 0, "list style is put back after drawing", d.listStyle);
+    need(d.textColour == 0, "text colour is put back after drawing", d.textColour);
+
+    // Chart geometry and traces stay inside the LCD and the buffers.
+    inRange(d.traceLength, 0, kTraceCapacity, "traceLength");
+    if (d.chartX1 != 0 || d.chartY1 != 0) {
+        need(d.chartX0 >= 0 && d.chartX0 < d.chartX1 && d.chartX1 < kLcdWidth, "plot columns",
+             d.chartX0 * 1000 + d.chartX1);
+        need(d.chartY0 >= 0 && d.chartY0 < d.chartY1 && d.chartY1 < kLcdHeight, "plot rows",
+             d.chartY0 * 1000 + d.chartY1);
+    }
+
+    // The channel tables: at most 150 channels, every label a text inside its 16 bytes.
+    inRange(d.channelCount, 0, kMaxChannels, "channelCount");
+    for (int i = 0; i < kMaxChannels; ++i)
+        need(std::memchr(d.channelLabel[i], 0, kChannelLabelSize) != nullptr, "channel label ends inside its entry", i);
+    for (int i = 0; i < 8; ++i) {
+        need(std::memchr(d.tunerRowLabel[i], 0, kChannelLabelSize) != nullptr, "table row label", i);
+        need(std::memchr(d.tunerRowLevel[i], 0, kChannelLabelSize) != nullptr, "table row level", i);
+        need(std::memchr(d.tunerRowKind[i], 0, kChannelLabelSize) != nullptr, "table row kind", i);
+    }
+
+    if (!d.poweredOn) return;
+    need(std::fabs(d.brightnessFactor - (0.3 + 0.1 * d.settings.brightness)) < 1e-9, "brightnessFactor",
+         d.settings.brightness);
+    checkSettingsRanges(d.settings, fwdPlanChannels());
+    checkScreen();
+}

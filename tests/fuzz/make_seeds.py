@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets into tests/fuzz/corpus/<target>/.
+
+Each seed is a readable recipe below; run this again after changing one. Inputs that the fuzzers
+found and that once broke the instrument are kept beside the seeds as found-*.bin and are not
+written by this script.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, '..', '..', 'data')
+KEYS = dict(power=0, exit=1, enter=2, left=3, right=4, down=5, up=6, f1=7, f2=8, f3=9, f4=10)
+
+
+def read(path):
+    with open(os.path.join(DATA, path), 'rb') as f:
+        return f.read()
+
+
+def write(target, name, data):
+    d = os.path.join(HERE, 'corpus', target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(data)
+
+
+# Key streams: see the input layout at the top of fuzz_keys.cpp.
+def tap(*names):
+    return bytes(0x40 | KEYS[n] for n in names)
+
+
+def press(name):
+    return bytes([KEYS[name]])
+
+
+def release(name):
+    return bytes([0x20 | KEYS[name]])
+
+
+def wait(ms):
+    return bytes([0x80 | (ms >> 8), ms & 0xFF])
+
+
+def raw(code):
+    return bytes([0xC1, code])
+
+
+def keys(body, variant=0, settings=None):
+    head = bytes([variant]) + (bytes([len(settings)]) + settings if settings is not None else bytes([201]))
+    return head + body
+
+
+FACTORY = read('serv/settings')
+PASSWORD = tap('up', 'up', 'up', 'up', 'right', 'up', 'up', 'up', 'right', 'up', 'up', 'right', 'up', 'enter')
+RTN = tap('down', 'down', 'enter', 'enter')
+FWD = tap('down', 'down', 'enter', 'left', 'enter')
+
+write('keys', 'modes-list', keys(tap('down', 'up', 'up', 'enter', 'down', 'enter', 'enter', 'exit')))
+write('keys', 'tdr-chooser', keys(tap('down', 'enter', 'right', 'left', 'right', 'enter', 'f4', 'enter', 'exit')))
+write('keys', 'rtn-popups', keys(RTN + wait(1000) + tap('f2', 'enter', 'down', 'enter', 'f2', 'down', 'enter', 'down',
+                                                        'down', 'enter', 'f3', 'enter', 'up', 'enter', 'f4', 'enter',
+                                                        'up', 'enter', 'f4', 'down', 'down', 'enter', 'down', 'enter',
+                                                        'f1') + wait(500) + tap('exit'), settings=FACTORY))
+write('keys', 'fwd-views', keys(FWD + wait(1200) + tap('right', 'up', 'left', 'f3', 'f4', 'enter', 'up', 'enter', 'f1',
+                                                       'down', 'down', 'f3', 'f1') + wait(600) +
+                                tap('f2', 'enter', 'down', 'down', 'enter', 'right', 'right', 'f3', 'f4', 'exit', 'exit'),
+                                settings=FACTORY))
+write('keys', 'fwd-empty-plan', keys(FWD + wait(600) + tap('f4', 'enter', 'up', 'enter', 'f1', 'f1', 'down', 'exit'),
+                                     variant=2))
+write('keys', 'fwd-many-channels', keys(FWD + wait(600) + tap('f1', 'f3', 'f3', 'f1') + wait(600) + tap('f4', 'f2'),
+                                        variant=4, settings=bytes(200)))
+write('keys', 'settings-pages', keys(tap('f2', 'enter', 'enter', 'down', 'enter', 'down', 'enter', 'up', 'enter',
+                                         'exit', 'down', 'enter', 'down', 'enter', 'right', 'up', 'enter', 'up',
+                                         'enter', 'down', 'enter', 'f4', 'down', 'enter') + PASSWORD +
+                                     tap('enter', 'up', 'f1', 'right', 'down', 'enter', 'down', 'down', 'down',
+                                         'enter', 'right', 'right', 'up', 'f4', 'f4', 'f1'), settings=FACTORY[:10]))
+write('keys', 'overlay-info', keys(tap('f3', 'left', 'right', 'right', 'up', 'down', 'down', 'f4', 'f1'),
+                                   settings=bytes([0xFF] * 200)))
+write('keys', 'shutdown-cycle', keys(press('power') + wait(1000) + release('power') + tap('right', 'left', 'exit') +
+                                     press('power') + wait(1000) + release('power') + tap('right', 'enter') +
+                                     press('power') + wait(1000) + release('power') + tap('f2'), settings=FACTORY))
+write('keys', 'repeat-and-raw', keys(press('down') + wait(2000) + release('down') + raw(100) + raw(101) + raw(105) +
+                                     raw(4) + raw(2) + raw(200) + raw(255) + bytes([0x61, 0x60, 0xE0, 100, 150]) +
+                                     bytes([0xE0, 100, 123, 0xE1, 0, 0])))
+
+# Settings files.
+edge = bytearray(FACTORY)
+edge[6] = 59  # VOP below its range
+edge[7] = 11
+edge[41] = 5
+edge[42], edge[43] = 12, 12
+edge[44], edge[45] = 20, 20
+edge[46] = 9
+edge[47], edge[48] = 1, 0
+edge[54], edge[55] = 200, 200
+edge[16:20] = struct.pack('<i', -1000)
+edge[58:62] = struct.pack('<i', 1000000)
+edge[62:66] = struct.pack('<i', -2 ** 31)
+write('settings', 'factory', FACTORY)
+write('settings', 'zeros', bytes(200))
+write('settings', 'all-ff', bytes([0xFF] * 200))
+write('settings', 'short', FACTORY[:10])
+write('settings', 'long', FACTORY + bytes(range(50)))
+write('settings', 'edges', bytes(edge))
+write('settings', 'empty', b'')
+
+
+# Channel plans (the file of the standard size % 3).
+def plan(count, records, tail=b''):
+    return struct.pack('<i', count) + b''.join(n.ljust(3, b'\0')[:3] + struct.pack('<iB', f, s) for n, f, s in records) + tail
+
+
+for name in ('NTSC', 'PAL_BG', 'PAL_DK'):
+    write('plan', name, read('serv/' + name))
+recs = [(b'S%02d' % i, 100000 + 8000 * i, i) for i in range(8)]
+write('plan', 'count-min', plan(-2 ** 31, recs))
+write('plan', 'count-max', plan(2 ** 31 - 1, recs))
+write('plan', 'count-minus-one', plan(-1, recs[:1]))
+write('plan', 'count-zero', plan(0, []))
+write('plan', 'count-151', plan(151, [(b'C%02d' % (i % 100), 900000 - 5000 * i, 200 - i) for i in range(151)]))
+write('plan', 'cut-in-record', plan(3, recs[:2], b'E2\0\x10'))
+write('plan', 'short-names', plan(3, [(b'2', 55250, 0), (b'AB\0', 61250, 2), (b'\0XY', 2 ** 31 - 1, 1)]))
+write('plan', 'count-only', struct.pack('<i', 5))
+write('plan', 'no-count', b'\x01\x02')
+
+
+# Pictures: byte 0 picks the file and the scale (see fuzz_pictures.cpp), then the file.
+def bmp(w, h, bits=24, top_down=False, fill=0x40):
+    stride = (w * bits // 8 + 3) & ~3
+    pixels = bytes([fill]) * (stride * h)
+    info = struct.pack('<IiiHHIIiiII', 40, w, -h if top_down else h, 1, bits, 0, len(pixels), 2835, 2835, 0, 0)
+    return b'BM' + struct.pack('<IHHI', 14 + len(info) + len(pixels), 0, 0, 14 + len(info)) + info + pixels
+
+
+write('pictures', 'skin-tiny', bytes([0]) + bmp(4, 3))
+write('pictures', 'skin-top-down-32', bytes([66]) + bmp(5, 2, 32, True))
+write('pictures', 'key-f1-released', bytes([1 + 3 * 7]) + read('bmp/KeyF10.bmp'))
+write('pictures', 'key-power-pressed-32', bytes([1 + 33]) + bmp(56, 54, 32, True, 0x80))
+write('pictures', 'key-f4-wrong-size', bytes([1 + 3 * 10 + 132]) + bmp(57, 34))
+write('pictures', 'cursor', bytes([2]) + read('bmp/harrow.cur'))
+write('pictures', 'cursor-scale-4', bytes([2 + 198]) + read('bmp/harrow.cur'))

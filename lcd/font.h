@@ -13,7 +13,13 @@ inline constexpr int kGlyphCount = 128;
 extern const std::array<uint8_t, kGlyphCount * kGlyphBytes> SmallFont;
 
 // Row r (0 = top) of glyph ch as a byte with bit 7 the leftmost pixel.
-inline uint8_t glyphRow(unsigned char ch, int r) {
+constexpr uint8_t glyphRow(unsigned char ch, int r) {
     const uint8_t* g = SmallFont.data() + (ch & 0x7F) * kGlyphBytes;
     return g[(r / 2) * 2 + ((r & 1) ? 0 : 1)];
 }
+
+// The ink of glyph ch as offsets in LcdFrame from the glyph's top-left pixel (row r from the top,
+// column c at r * kLcdWidth + c), so that a glyph inside the LCD is drawn by writing its ink alone:
+// GlyphInkOffset[GlyphInkStart[ch] .. GlyphInkStart[ch + 1]).
+extern const uint16_t* const GlyphInkStart;   // kGlyphCount + 1 entries
+extern const uint16_t* const GlyphInkOffset;

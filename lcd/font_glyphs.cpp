@@ -13,7 +13,10 @@
 #include "lcd/font.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+
+#include "core/device_state.h"
 
 namespace {
 
@@ -1122,3 +1125,38 @@ constexpr FontBytes packFont() {
 }  // namespace
 
 constexpr FontBytes SmallFont = packFont();
+
+namespace {
+
+constexpr int countInk() {
+    int n = 0;
+    for (uint8_t b : SmallFont) n += std::popcount(b);
+    return n;
+}
+constexpr int kInkPixels = countInk();
+
+struct InkTable {
+    std::array<uint16_t, kGlyphCount + 1> start;
+    std::array<uint16_t, kInkPixels> offset;
+};
+
+constexpr InkTable makeInkTable() {
+    InkTable t{};
+    int k = 0;
+    for (int ch = 0; ch < kGlyphCount; ++ch) {
+        t.start[ch] = uint16_t(k);
+        for (int r = 0; r < kGlyphRows; ++r) {
+            const uint8_t bits = glyphRow(static_cast<unsigned char>(ch), r);
+            for (int c = 0; c < 8; ++c)
+                if (bits & (0x80 >> c)) t.offset[k++] = uint16_t(r * kLcdWidth + c);
+        }
+    }
+    t.start[kGlyphCount] = uint16_t(k);
+    return t;
+}
+constexpr InkTable kInk = makeInkTable();
+
+}  // namespace
+
+const uint16_t* const GlyphInkStart = kInk.start.data();
+const uint16_t* const GlyphInkOffset = kInk.offset.data();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -21,9 +22,10 @@ inline uint32_t* px(int x, int y) {
 }
 
 // Rounds a line's coordinate: integer part, plus one when the fraction is at least a half.
+// The comparison is added as a number, not branched on: along a noisy trace it is a coin toss.
 inline int roundCoord(float v) {
-    int i = int(v);
-    return (v - float(i) >= 0.5f) ? i + 1 : i;
+    const int i = int(v);
+    return i + int(v - float(i) >= 0.5f);
 }
 
 }  // namespace
@@ -50,9 +52,21 @@ void initPalette() {
     std::memcpy(dev.LcdPalette, kPalette, sizeof kPalette);
 }
 
-static void fillAll(uint32_t word) {
-    for (uint32_t& p : dev.LcdFrame) p = word;
+// n words from p on set to word. wmemset is the C library's tuned fill for 32-bit units where
+// wchar_t is one; it writes twice as fast here as the loop the compiler makes of a plain fill.
+static void fillWords(uint32_t* p, int n, uint32_t word) {
+    if (n < 32) {  // a short run costs less than the call
+        for (int i = 0; i < n; ++i) p[i] = word;
+        return;
+    }
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(word), size_t(n));
+    } else {
+        for (int i = 0; i < n; ++i) p[i] = word;
+    }
 }
+
+static void fillAll(uint32_t word) { fillWords(dev.LcdFrame, kLcdPixels, word); }
 
 void lcdClear() {
     uint32_t c = scale(255);
@@ -69,25 +83,32 @@ void lcdPutPixel(int index, uint32_t rgb) {
 
 void lcdVLine(int x, int y0, int y1, uint8_t colour) {
     if (y0 > y1) return;
-    uint32_t w = scaledPixel(colour);
+    const uint32_t w = scaledPixel(colour);
+    checkPixel(x, y1);
     uint32_t* p = px(x, y0);
-    for (int y = y0; y <= y1; ++y, p -= kLcdWidth) *p = w;
+    int n = y1 - y0 + 1;
+    // Four rows a step: a bar is one store per row, so the loop's own count would be most of it.
+    for (; n >= 4; n -= 4, p -= 4 * kLcdWidth) {
+        p[0] = w;
+        p[-kLcdWidth] = w;
+        p[-2 * kLcdWidth] = w;
+        p[-3 * kLcdWidth] = w;
+    }
+    for (; n > 0; --n, p -= kLcdWidth) *p = w;
 }
 
 void lcdHLine(int y, int x0, int x1, uint8_t colour) {
     if (x0 > x1) return;
-    uint32_t w = scaledPixel(colour);
-    uint32_t* p = px(x0, y);
-    for (int x = x0; x <= x1; ++x) *p++ = w;
+    checkPixel(x1, y);
+    fillWords(px(x0, y), x1 - x0 + 1, scaledPixel(colour));
 }
 
 void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour) {
     if (x1 <= x0 || y1 <= y0) return;
-    uint32_t w = scaledPixel(colour);
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* p = px(x0, y);
-        for (int x = x0; x < x1; ++x) *p++ = w;
-    }
+    const uint32_t w = scaledPixel(colour);
+    checkPixel(x1 - 1, y0);
+    checkPixel(x1 - 1, y1 - 1);
+    for (int y = y0; y < y1; ++y) fillWords(px(x0, y), x1 - x0, w);
 }
 
 void lcdFrameRect(int x0, int y0, int x1, int y1, uint8_t colour) {
@@ -102,21 +123,41 @@ void lcdFrameRect(int x0, int y0, int x1, int y1, uint8_t colour) {
     lcdHLine(y1, x0, x1, colour);
 }
 
-void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour) {
+namespace {
+
+// lcdLine with the pixel word already made.
+void lineWord(int x0, int y0, int x1, int y1, uint32_t w) {
     int dx = x1 - x0, dy = y1 - y0;
     if (dx == 0 && dy == 0) return;
-    uint32_t rgb = paletteRgb(colour);
     if (std::abs(dx) >= std::abs(dy)) {
         float m = float(dy) / float(dx);
         float c = float(y0) - float(x0) * m;
         int a = x0 < x1 ? x0 : x1, b = x0 < x1 ? x1 : x0;
-        for (int x = a; x <= b; ++x) lcdPutPixel(pixelIndex(x, roundCoord(float(x) * m + c)), rgb);
+        for (int x = a; x <= b; ++x) *px(x, roundCoord(float(x) * m + c)) = w;
     } else {
         float m = float(dx) / float(dy);
         float c = float(x0) - float(y0) * m;
         int a = y0 < y1 ? y0 : y1, b = y0 < y1 ? y1 : y0;
-        for (int y = a; y <= b; ++y) lcdPutPixel(pixelIndex(roundCoord(float(y) * m + c), y), rgb);
+        int row = pixelIndex(0, a);
+        for (int y = a; y <= b; ++y, row -= kLcdWidth) {
+            const int x = roundCoord(float(y) * m + c);
+            checkPixel(x, y);
+            dev.LcdFrame[row + x] = w;
+        }
     }
+}
+
+}  // namespace
+
+void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour) {
+    if (x0 == x1 && y0 == y1) return;
+    lineWord(x0, y0, x1, y1, scaledPixel(colour));
+}
+
+void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
+    if (count < 2) return;
+    const uint32_t w = scaledPixel(colour);
+    for (int i = 1; i < count; ++i) lineWord(x0 + i - 1, rows[i - 1], x0 + i, rows[i], w);
 }
 
 void lcdCircle(int cx, int cy, int radius, uint8_t colour) {

@@ -51,6 +51,9 @@ void lcdPutPixel(int index, uint32_t rgb);
 void lcdVLine(int x, int y0, int y1, uint8_t colour);
 void lcdHLine(int y, int x0, int x1, uint8_t colour);
 void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour);
+// Joins (x0 + i, rows[i]) to the next point for i < count - 1: the same pixels as one lcdLine per
+// pair, with one palette lookup for all of them.
+void lcdPolyline(int x0, const int* rows, int count, uint8_t colour);
 void lcdFrameRect(int x0, int y0, int x1, int y1, uint8_t colour);
 void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour);
 void lcdCircle(int cx, int cy, int radius, uint8_t colour);

@@ -9,28 +9,41 @@ int textWidth(const char* text) {
     return w;
 }
 
-void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) {
+namespace {
+
+// The ink of one glyph in the stored pixel word w. A glyph wholly inside the LCD (the usual case) is
+// drawn from its list of ink pixels, with no test per pixel.
+void drawGlyphWord(int x, int y, uint32_t w, char ch) {
     if (ch == ' ') return;
-    uint32_t w = scaledPixel(colour);
     const unsigned char code = static_cast<unsigned char>(ch) & 0x7F;
+    if (x >= 0 && x + 8 <= kLcdWidth && y - 1 >= 0 && y + 10 < kLcdHeight) {
+        checkPixel(x, y + 10);
+        checkPixel(x + 7, y - 1);
+        uint32_t* const topLeft = dev.LcdFrame + pixelIndex(x, y + 10);
+        const uint16_t* const end = GlyphInkOffset + GlyphInkStart[code + 1];
+        for (const uint16_t* o = GlyphInkOffset + GlyphInkStart[code]; o != end; ++o) topLeft[*o] = w;
+        return;
+    }
     // A label centred near an edge can reach past it; its pixels there are dropped instead of
     // landing at the other end of a neighbouring row.
-    const bool inside = x >= 0 && x + 8 <= kLcdWidth && y - 1 >= 0 && y + 10 < kLcdHeight;
     for (int r = 0; r < kGlyphRows; ++r) {
-        uint8_t bits = glyphRow(code, r);
-        if (!bits) continue;
+        const uint8_t bits = glyphRow(code, r);
         const int py = y + 10 - r;
-        if (!inside && (py < 0 || py >= kLcdHeight)) continue;
+        if (!bits || py < 0 || py >= kLcdHeight) continue;
         uint32_t* row = dev.LcdFrame + pixelIndex(0, py);
         for (int j = 7; j >= 0; --j) {
             const int px = x + 7 - j;
-            if ((bits & (1u << j)) && (inside || (px >= 0 && px < kLcdWidth))) {
+            if ((bits & (1u << j)) && px >= 0 && px < kLcdWidth) {
                 checkPixel(px, py);
                 row[px] = w;
             }
         }
     }
 }
+
+}  // namespace
+
+void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) { drawGlyphWord(x, y, scaledPixel(colour), ch); }
 
 void lcdDrawText(int x, int y, TextFlags flags, const char* text) {
     // Width and box width are bytes, as on the instrument: a text wider than 255 px wraps.
@@ -55,13 +68,14 @@ void lcdDrawText(int x, int y, TextFlags flags, const char* text) {
         textCol = (flags & TF_LIGHTGREY) ? uint8_t(LightGrey) : dev.textColour;
         if (flags & TF_WHITE_BOX) lcdFillRect(bx, y - 2, bx + B, y + 13, White);
     }
+    const uint32_t ink = scaledPixel(textCol);
     int pen = tx;
     for (const char* c = text; *c; ++c) {
         if (*c == '~') {
             pen += 2;
             continue;
         }
-        lcdDrawGlyph(pen, y, textCol, *c);
+        drawGlyphWord(pen, y, ink, *c);
         pen += 8;
     }
     if (flags & TF_FRAME) lcdFrameRect(bx, y - 2, bx + B, y + 13, Black);

@@ -7,6 +7,7 @@
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
+#include "lcd/numbers.h"
 #include "lcd/text.h"
 
 namespace {
@@ -24,14 +25,15 @@ double clampOffset(double d) {
     return d < -kOffsetLimit ? -kOffsetLimit : d > kOffsetLimit ? kOffsetLimit : d;
 }
 
-// Toward zero.
-int truncate(double d) { return int(std::trunc(clampOffset(d))); }
+// Toward zero. Within the clamp the conversion to int is itself the truncation (and costs no call
+// into the maths library, as std::trunc does on a plain x86-64 build).
+int truncate(double d) { return int(clampOffset(d)); }
 
 // Truncate, then one more when the remainder is at least one half; so a negative value is truncated.
 int nearest(double d) {
     d = clampOffset(d);
-    const double t = std::trunc(d);
-    return int(t) + (d - t >= 0.5 ? 1 : 0);
+    const int t = int(d);
+    return t + int(d - double(t) >= 0.5);
 }
 
 int rowFromTop(int offset) {
@@ -73,7 +75,7 @@ void drawVerticalGrid(int first, int step, int count) {
 
 void drawLevelLabel(int row, int value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
+    formatInt(text, sizeof text, value);
     lcdDrawText(kLevelLabelX, 129 - kGridRow * row, TF_RIGHT, text);
 }
 
@@ -102,10 +104,14 @@ uint8_t channelKindColour(uint8_t kind) {
     return kind < 4 ? colours[kind] : uint8_t(Black);
 }
 
-int traceRow(float v) {
-    const double pxPerDb = double(plotHeight()) / dev.chartSpanDb;
-    return rowFromTop(truncate((double(v) - dev.refLevelDbmv) * pxPerDb));
-}
+namespace {
+
+double tracePxPerDb() { return double(plotHeight()) / dev.chartSpanDb; }
+int traceRowAt(float v, double pxPerDb) { return rowFromTop(truncate((double(v) - dev.refLevelDbmv) * pxPerDb)); }
+
+}  // namespace
+
+int traceRow(float v) { return traceRowAt(v, tracePxPerDb()); }
 
 int peakRow(float v) { return rowFromTop(truncate((double(v) - dev.refLevelDbmv) * plotHeight() * 0.0125)); }
 
@@ -113,19 +119,38 @@ int channelBarRow(float v) { return rowFromTop(nearest(channelOffset(v))); }
 
 int channelMarkerRow(float v) { return rowFromTop(truncate(channelOffset(v))); }
 
-int channelColumn(int c) {
-    const auto centre = [](int i) { return i >= 0 && i < kMaxChannels ? int(dev.channelCentreMHz[i]) : 0; };
+namespace {
+
+// The channel axis's placing of centres, made once per chart and used for every channel on it.
+struct ChannelColumns {
+    int fmin = 0;
+    float k = 0;       // px per MHz
+    bool flat = true;  // one channel, or no frequency span: every channel in the middle
+
+    int column(int c) const {
+        if (flat) return (dev.chartX0 + dev.chartX1) / 2;
+        const float offset = float(centreOf(c) - fmin) * k;
+        const int x = dev.chartX0 + 2 + nearest(offset);
+        // A plan out of frequency order could place a channel beside the plot; keep it on the plot.
+        return x < dev.chartX0 ? dev.chartX0 : x > dev.chartX1 ? dev.chartX1 : x;
+    }
+    static int centreOf(int i) { return i >= 0 && i < kMaxChannels ? int(dev.channelCentreMHz[i]) : 0; }
+};
+
+ChannelColumns channelColumns() {
+    ChannelColumns m;
     int first, last;
     channelRange(first, last);
-    const int fmin = centre(first);
-    const int fmax = centre(last);
-    if (fmax == fmin) return (dev.chartX0 + dev.chartX1) / 2;                      // one channel, or no frequency span
-    const float k = float(double(dev.chartX1 - dev.chartX0 - 4) / (fmax - fmin));  // px per MHz
-    const float offset = float(centre(c) - fmin) * k;
-    const int x = dev.chartX0 + 2 + nearest(offset);
-    // A plan out of frequency order could place a channel beside the plot; keep it on the plot.
-    return x < dev.chartX0 ? dev.chartX0 : x > dev.chartX1 ? dev.chartX1 : x;
+    m.fmin = ChannelColumns::centreOf(first);
+    const int fmax = ChannelColumns::centreOf(last);
+    m.flat = fmax == m.fmin;
+    if (!m.flat) m.k = float(double(dev.chartX1 - dev.chartX0 - 4) / (fmax - m.fmin));
+    return m;
 }
+
+}  // namespace
+
+int channelColumn(int c) { return channelColumns().column(c); }
 
 void drawChannelAxis() {
     setPlotArea(218);
@@ -154,10 +179,10 @@ void drawFrequencyAxis() {
     const int minIndex = dev.mode == 2 ? s.tdrRtnFminIndex : s.rtnFminIndex;
     const int maxIndex = dev.mode == 2 ? s.tdrRtnFmaxIndex : s.rtnFmaxIndex;
     char text[16];
-    std::snprintf(text, sizeof text, "%d", minIndex == 0 ? 2 : 5 * minIndex);  // the band starts at 2 MHz
+    formatInt(text, sizeof text, minIndex == 0 ? 2 : 5 * minIndex);  // the band starts at 2 MHz
     lcdDrawText(26, kLabelY, 0, text);
     lcdDrawText(122, kLabelY, TF_CENTER, "Frequency,MHz");
-    std::snprintf(text, sizeof text, "%d", 5 * maxIndex);
+    formatInt(text, sizeof text, 5 * maxIndex);
     lcdDrawText(218, kLabelY, TF_CENTER, text);
     drawHorizontalGrid();
     for (int i = 0; i <= 8; ++i) {
@@ -178,7 +203,7 @@ void drawTdrAxisForSpan(bool shortSpan) {
         if (shortSpan)
             std::snprintf(text, sizeof text, shortFormats[i], 0.25 * i);
         else
-            std::snprintf(text, sizeof text, "%d", i);
+            formatInt(text, sizeof text, i);
         if (i < 4)
             lcdDrawText(26 + 45 * i, kLabelY, TF_CENTER, text);
         else
@@ -194,19 +219,18 @@ void plotTrace(const float* values, uint8_t colour) {
     int w = dev.chartX1 - dev.chartX0;
     if (w > kTraceCapacity) w = kTraceCapacity;
     if (w < 2) return;
-    int prev = traceRow(values[0]);
-    for (int i = 1; i < w; ++i) {
-        const int y = traceRow(values[i]);
-        lcdLine(dev.chartX0 + i - 1, prev, dev.chartX0 + i, y, colour);
-        prev = y;
-    }
+    int rows[kTraceCapacity];
+    const double pxPerDb = tracePxPerDb();
+    for (int i = 0; i < w; ++i) rows[i] = traceRowAt(values[i], pxPerDb);
+    lcdPolyline(dev.chartX0, rows, w, colour);
 }
 
 void drawChannelBars() {
     int first, last;
     if (!channelRange(first, last)) return;
+    const ChannelColumns columns = channelColumns();
     for (int c = first; c <= last; ++c) {
-        const int x = channelColumn(c);
+        const int x = columns.column(c);
         lcdVLine(x, dev.chartY0, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
         if (dev.maxHoldOn == 1) {
             const int y = channelBarRow(dev.channelMaxHold[c]);

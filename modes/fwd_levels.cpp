@@ -6,6 +6,7 @@
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
+#include "lcd/numbers.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
@@ -44,7 +45,7 @@ void drawListMarkerValues(const float* L, int channel, int nameRight, int levelR
     char text[24];
     channelNameText(channel, text, sizeof text);
     lcdDrawText(nameRight, kReadoutY, TF_RIGHT, text);
-    std::snprintf(text, sizeof text, "%.0fdBmV", double(L[fwdPlanChannel(channel)]));
+    formatRounded(text, sizeof text, double(L[fwdPlanChannel(channel)]), "dBmV");
     lcdDrawText(levelRight, kLevelY, TF_RIGHT | TF_WHITE_BOX, text);
 }
 
@@ -61,9 +62,9 @@ void drawListMarkerReadouts() {
     if (!havePlan) return;
     const int m1 = fwdPlanChannel(s.fwdListMarker1), m2 = fwdPlanChannel(s.fwdListMarker2);
     char text[24];
-    std::snprintf(text, sizeof text, "%dMHz", dev.channelCentreMHz[m2] - dev.channelCentreMHz[m1]);
+    formatInt(text, sizeof text, dev.channelCentreMHz[m2] - dev.channelCentreMHz[m1], "MHz");
     lcdDrawText(231, kReadoutY, TF_RIGHT, text);
-    std::snprintf(text, sizeof text, "%.0fdB", double(L[m2] - L[m1]));
+    formatRounded(text, sizeof text, double(L[m2] - L[m1]), "dB");
     lcdDrawText(223, kLevelY, TF_RIGHT | TF_WHITE_BOX, text);
     drawChannelMarker(L, '2', dev.activeMarker == 2);
     drawChannelMarker(L, '1', dev.activeMarker == 1);

@@ -5,6 +5,7 @@
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
+#include "lcd/numbers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
 #include "modes/fwd_analyzer.h"
@@ -23,7 +24,7 @@ int rowChannel(int i) { return fwdPlanChannel(dev.tunerTopChannel + i); }
 
 // The level right-aligned in three character cells before "~dBmV", sign included: 25 and -5 get
 // one leading blank, 5 two, -25 none. The width follows the rounded number, so 9.6 shows as " 10".
-void formatRowLevel(float v, char* out, int size) { std::snprintf(out, size, "%3.0f~dBmV", double(v)); }
+void formatRowLevel(float v, char* out, int size) { formatRounded(out, size_t(size), double(v), "~dBmV", 3); }
 
 void fillRowTexts(int rows) {
     const float* levels = dev.maxHoldOn == 1 ? dev.channelMaxHold : dev.channelLevel;

@@ -5,6 +5,7 @@
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
+#include "lcd/numbers.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
@@ -63,14 +64,14 @@ bool bothMarkersOn() { return dev.settings.marker1Mode != kMarkerOff && dev.sett
 
 void drawCommaLevel(int right, int y, TextFlags flags, double tenthsDb) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0fdB", tenthsDb);
+    formatRounded(text, sizeof text, tenthsDb, "dB");
     lcdDrawText(right, y, flags | TF_RIGHT, text);
     lcdDrawGlyph(right - 28, y - 1, Black, ',');
 }
 
 void drawCommaFrequency(int right, int y, TextFlags flags, double tenthsMHz) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.0fMHz", tenthsMHz);
+    formatRounded(text, sizeof text, tenthsMHz, "MHz");
     lcdDrawText(right, y, flags | TF_RIGHT, text);
     lcdDrawGlyph(right - 36, y - 1, Black, ',');
 }

@@ -91,6 +91,21 @@ void returnBand(double& lo, double& hi) {
     hi = maxIndex * 5.0;
 }
 
+// The return band's noise floor before calibration, ampToDb(|r 3e-9 + 0.0002|), for every noise
+// value r: the same doubles the formula gives, made once on first use, so that a sweep spends its
+// logarithms only on the columns a carrier raises.
+constexpr int kNoiseValues = 32768;
+double noiseFloorDb[kNoiseValues];
+bool noiseFloorReady = false;
+
+double returnNoiseFloorDb(int r) {
+    if (!noiseFloorReady) {
+        for (int v = 0; v < kNoiseValues; ++v) noiseFloorDb[v] = ampToDb(std::fabs(v * 3e-9 + 0.0002));
+        noiseFloorReady = true;
+    }
+    return noiseFloorDb[r & (kNoiseValues - 1)];
+}
+
 }  // namespace
 
 void generateChannelLevels() {
@@ -98,7 +113,7 @@ void generateChannelLevels() {
     // Every entry, also those beyond the plan's channel count.
     for (int i = 0; i < kMaxChannels; ++i) {
         const int r = nextNoise();
-        const int d = int(std::trunc(r * 0.0002)) - 1;  // -1..5
+        const int d = int(r * 0.0002) - 1;  // the conversion truncates: -1..5
         const int c = dev.channelCentreMHz[i];
         uint8_t kind;
         int level;
@@ -152,11 +167,15 @@ void generateReturnSpectrum() {
     for (int i = 0; i < n; ++i) {
         const int r1 = nextNoise();
         double x = std::fabs(r1 * 3e-9 + 0.0002);
+        bool raised = false;
         const double f = lo + i * (hi - lo) / n;
         for (int k : kShownSlots)
-            if (centre[k] - kHalfBand < f && f < centre[k] + kHalfBand) x *= amplitude[k];
-        dev.liveTrace[i] = float(ampToDb(std::fabs(x)) + 30 + cal);
+            if (centre[k] - kHalfBand < f && f < centre[k] + kHalfBand) {
+                x *= amplitude[k];
+                raised = true;
+            }
+        dev.liveTrace[i] = float((raised ? ampToDb(std::fabs(x)) : returnNoiseFloorDb(r1)) + 30 + cal);
         const int r2 = nextNoise();
-        dev.noiseTrace[i] = float(ampToDb(std::fabs(r2 * 3e-9 + 0.0002)) + 30 + cal);
+        dev.noiseTrace[i] = float(returnNoiseFloorDb(r2) + 30 + cal);
     }
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "lcd_fixture.h"
 
@@ -122,3 +124,28 @@ TEST_F(Primitives, PaletteIsFilledAtPowerOn) {
 }
 
 }  // namespace
+
+// A polyline is the chain of its segments drawn one by one: the same pixels, whatever the slope,
+// also where consecutive points share a row or lie far apart. Lowered brightness shows that the
+// pixel word is scaled like lcdLine's.
+TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
+    const std::vector<int> traces[] = {
+        {50, 50, 51, 49, 49, 120, 10, 11, 11, 173, 0, 90},
+        {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144},
+        {80},
+        {},
+    };
+    for (double factor : {1.0, 0.7}) {
+        for (const auto& rows : traces) {
+            SCOPED_TRACE(::testing::Message() << rows.size() << " points, brightness factor " << factor);
+            dev.brightnessFactor = factor;
+            for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+            for (size_t i = 1; i < rows.size(); ++i)
+                lcdLine(int(30 + i - 1), rows[i - 1], int(30 + i), rows[i], Magenta);
+            const std::vector<uint32_t> lines(dev.LcdFrame, dev.LcdFrame + kLcdPixels);
+            for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+            lcdPolyline(30, rows.data(), int(rows.size()), Magenta);
+            EXPECT_TRUE(std::equal(lines.begin(), lines.end(), dev.LcdFrame));
+        }
+    }
+}

@@ -1,0 +1,156 @@
+// What one event costs on every screen, against a plain copy of the LCD frame measured in the same
+// run. Prints a table of screen, nanoseconds per event and the ratio to the frame copy, and fails
+// when a screen is over its budget:
+//   menus and pages <= 3 frame copies, the return analyzer's 100 ms tick <= 4, other measurement
+//   events <= 5.
+// Every event redraws the whole screen, as the instrument does; nothing is cached between events.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/device_state.h"
+#include "core/dispatch.h"
+#include "core/power.h"
+#include "host/script.h"
+#include "host/sim_host.h"
+#include "lcd/framebuffer.h"
+#include "screen_cases.h"
+#include "sim/refresh.h"
+#include "storage/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFrameCopy = "LcdFrame memcpy";
+
+void FrameCopy(benchmark::State& state) {
+    std::vector<uint32_t> dst(kLcdPixels);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), dev.LcdFrame, kLcdBytes);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// A fresh instrument driven by the case's keys from program start, over a scratch data folder.
+bool reach(const ScreenCase& c, SimHost& host) {
+    resetInstrument();
+    std::istringstream script(c.script);
+    std::ostringstream err;
+    if (runScript(script, host, err) != 0) return false;
+    return currentScreen() != nullptr;
+}
+
+void ScreenEvent(benchmark::State& state, const ScreenCase* c) {
+    SimHost host;
+    if (!reach(*c, host)) {
+        state.SkipWithError("the script does not reach the screen");
+        return;
+    }
+    const ScreenHandler screen = currentScreen();
+    const bool tick = c->event == KeyRefresh;
+    bool generated = true;
+    for (auto _ : state) {
+        if (tick) generated &= c->kind == ScreenKind::ReturnTick ? runSpectrumGenerator() : runMeasurementGenerator();
+        dispatchKey(c->event);
+        benchmark::ClobberMemory();
+    }
+    if (!generated) state.SkipWithError("no generator runs on this screen");
+    if (currentScreen() != screen) state.SkipWithError("the event left the screen");
+}
+
+double budget(ScreenKind k) {
+    switch (k) {
+    case ScreenKind::Page: return 3.0;
+    case ScreenKind::ReturnTick: return 4.0;
+    case ScreenKind::Measurement: return 5.0;
+    }
+    return 0;
+}
+
+// Keeps the fastest of each benchmark's repetitions (or its only run) in nanoseconds.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    std::map<std::string, bool> failed;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const std::string name = r.run_name.function_name;
+            if (r.error_occurred) failed[name] = true;
+            const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+            if (fastest || (r.run_type == Run::RT_Iteration && !ns.count(name)))
+                ns[name] = r.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                           benchmark::GetTimeUnitMultiplier(r.time_unit);
+        }
+    }
+};
+
+int printTable(const TableReporter& rep) {
+    auto copy = rep.ns.find(kFrameCopy);
+    if (copy == rep.ns.end() || copy->second <= 0) {
+        std::printf("\nno frame copy in this run: run every benchmark for the table\n");
+        return 0;
+    }
+    const double unit = copy->second;
+    std::printf("\n%-36s %-8s %10s %7s %7s\n", "screen", "event", "ns/event", "ratio", "budget");
+    std::printf("%-36s %-8s %10.0f %7.2f\n", kFrameCopy, "", unit, 1.0);
+    int over = 0;
+    for (const ScreenCase& c : kScreenCases) {
+        auto it = rep.ns.find(c.name);
+        if (it == rep.ns.end()) continue;
+        const double ratio = it->second / unit, limit = budget(c.kind);
+        const bool bad = ratio > limit || rep.failed.count(c.name);
+        over += bad;
+        std::printf("%-36s %-8s %10.0f %7.2f %7.1f%s\n", c.name, c.event == KeyRefresh ? "tick" : "key", it->second,
+                    ratio, limit, rep.failed.count(c.name) ? "  FAILED" : bad ? "  OVER" : "");
+    }
+    std::printf(over ? "\n%d screen(s) over budget\n" : "\nevery screen within its budget\n", over);
+    return over ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The scripts power on, which reads the settings and plans: work on a scratch copy of them.
+    const fs::path dir = fs::temp_directory_path() / ("tavrix-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy(fs::path(DATA_DIR) / "serv", dir / "serv", fs::copy_options::recursive);
+    setDataDir(dir.c_str());
+
+    // Each benchmark runs five times and keeps its fastest run: on a shared machine the minimum is
+    // the figure least disturbed by other work, for the frame copy and the screens alike.
+    // TAVRIX_BENCH_ITERATIONS=N instead runs every benchmark once for exactly N events, for
+    // counting instructions under callgrind rather than timing.
+    const char* fixed = std::getenv("TAVRIX_BENCH_ITERATIONS");
+    const long iterations = fixed ? std::strtol(fixed, nullptr, 10) : 0;
+    auto add = [&](benchmark::internal::Benchmark* b) {
+        if (iterations > 0) {
+            b->Iterations(iterations);
+            return;
+        }
+        b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    };
+    add(benchmark::RegisterBenchmark(kFrameCopy, FrameCopy));
+    for (const ScreenCase& c : kScreenCases) add(benchmark::RegisterBenchmark(c.name, ScreenEvent, &c));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    setDataDir(".");
+    fs::remove_all(dir);
+    return printTable(reporter);
+}

@@ -1,0 +1,63 @@
+// Every screen the instrument has, each with the keys that reach it from power-on and the event
+// that exercises it there: a key, or (KeyRefresh) the refresh tick that regenerates its trace.
+// The benchmarks time these events; the allocation test runs the ticks.
+#pragma once
+#include "core/keys.h"
+
+enum class ScreenKind {
+    Page,         // a menu, page, chooser, dialog or overlay: a key and its redraw
+    ReturnTick,   // the return analyzer's 100 ms tick: generator and redraw
+    Measurement,  // any other measurement event: a tick, or a key on a chart
+};
+
+struct ScreenCase {
+    const char* name;
+    ScreenKind kind;
+    const char* script;  // key script from program start
+    KeyCode event;       // KeyRefresh: the screen's refresh tick
+};
+
+#define TAVRIX_ON "hold power 1000\n"
+#define TAVRIX_FWD TAVRIX_ON "tap down\ntap down\ntap enter\ntap left\ntap enter\n"
+#define TAVRIX_RTN TAVRIX_ON "tap down\ntap down\ntap enter\ntap enter\n"
+#define TAVRIX_CODE "tap f2\ntap up\ntap enter\n" \
+    "tap up\ntap up\ntap up\ntap up\ntap right\ntap up\ntap up\ntap up\ntap right\n" \
+    "tap up\ntap up\ntap right\ntap up\ntap enter\n"
+
+inline constexpr ScreenCase kScreenCases[] = {
+    {"Modes list", ScreenKind::Page, TAVRIX_ON, KeyDown},
+    {"Settings list", ScreenKind::Page, TAVRIX_ON "tap f2\n", KeyDown},
+    {"Brightness/volume overlay", ScreenKind::Page, TAVRIX_ON "tap f3\n", KeyDown},
+    {"Info page", ScreenKind::Page, TAVRIX_ON "tap f4\n", KeyEnter},
+    {"Shut-down dialog", ScreenKind::Page, TAVRIX_ON "hold power 1000\n", KeyRight},
+    {"Spectrum analyzer chooser", ScreenKind::Page, TAVRIX_ON "tap down\ntap down\ntap enter\n", KeyLeft},
+    {"TDR device chooser", ScreenKind::Page, TAVRIX_ON "tap down\ntap enter\n", KeyLeft},
+    {"General page", ScreenKind::Page, TAVRIX_ON "tap f2\ntap enter\n", KeyDown},
+    {"Bluetooth page", ScreenKind::Page, TAVRIX_ON "tap f2\ntap down\ntap enter\n", KeyDown},
+    {"Password page", ScreenKind::Page, TAVRIX_ON "tap f2\ntap up\ntap enter\n", KeyRight},
+    {"Calibration page", ScreenKind::Page, TAVRIX_ON TAVRIX_CODE, KeyDown},
+
+    {"Channel levels", ScreenKind::Measurement, TAVRIX_FWD, KeyRefresh},
+    {"Channel levels, marker key", ScreenKind::Measurement, TAVRIX_FWD, KeyRight},
+    {"Channel levels, range pop-up", ScreenKind::Measurement, TAVRIX_FWD "tap f4\n", KeyRefresh},
+    {"Channel range pop-up key", ScreenKind::Measurement, TAVRIX_FWD "tap f4\n", KeyDown},
+    {"Channel table", ScreenKind::Measurement, TAVRIX_FWD "tap f1\n", KeyRefresh},
+    {"Channel table, row key", ScreenKind::Measurement, TAVRIX_FWD "tap f1\n", KeyDown},
+    {"Channel spectrum", ScreenKind::Measurement, TAVRIX_FWD "tap f1\ntap f1\n", KeyRefresh},
+    {"Channel spectrum, marker key", ScreenKind::Measurement, TAVRIX_FWD "tap f1\ntap f1\n", KeyRight},
+    {"Channel spectrum, Marker pop-up", ScreenKind::Measurement, TAVRIX_FWD "tap f1\ntap f1\ntap f2\n",
+     KeyRefresh},
+    {"Marker pop-up key", ScreenKind::Measurement, TAVRIX_FWD "tap f1\ntap f1\ntap f2\n", KeyDown},
+
+    {"Return spectrum", ScreenKind::ReturnTick, TAVRIX_RTN, KeyRefresh},
+    {"Return spectrum, Marker pop-up", ScreenKind::ReturnTick, TAVRIX_RTN "tap f2\n", KeyRefresh},
+    {"Return spectrum, Trace pop-up", ScreenKind::ReturnTick, TAVRIX_RTN "tap f3\n", KeyRefresh},
+    {"Return spectrum, Settings pop-up", ScreenKind::ReturnTick, TAVRIX_RTN "tap f4\n", KeyRefresh},
+    {"Return spectrum, shut-down dialog", ScreenKind::ReturnTick, TAVRIX_RTN "hold power 1000\n", KeyRefresh},
+    {"Return spectrum, marker key", ScreenKind::Measurement, TAVRIX_RTN, KeyRight},
+};
+
+#undef TAVRIX_ON
+#undef TAVRIX_FWD
+#undef TAVRIX_RTN
+#undef TAVRIX_CODE

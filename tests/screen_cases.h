@@ -1,6 +1,7 @@
 // Every screen the instrument has, each with the keys that reach it from power-on and the event
 // that exercises it there: a key, or (KeyRefresh) the refresh tick that regenerates its trace.
-// The benchmarks time these events; the allocation test runs the ticks.
+// The benchmarks time these events; the allocation test runs the ticks. (The channel table has no
+// tick: the measurement holds while it is open.)
 #pragma once
 #include "core/keys.h"
 
@@ -41,7 +42,6 @@ inline constexpr ScreenCase kScreenCases[] = {
     {"Channel levels, marker key", ScreenKind::Measurement, TAVRIX_FWD, KeyRight},
     {"Channel levels, range pop-up", ScreenKind::Measurement, TAVRIX_FWD "tap f4\n", KeyRefresh},
     {"Channel range pop-up key", ScreenKind::Measurement, TAVRIX_FWD "tap f4\n", KeyDown},
-    {"Channel table", ScreenKind::Measurement, TAVRIX_FWD "tap f1\n", KeyRefresh},
     {"Channel table, row key", ScreenKind::Measurement, TAVRIX_FWD "tap f1\n", KeyDown},
     {"Channel spectrum", ScreenKind::Measurement, TAVRIX_FWD "tap f1\ntap f1\n", KeyRefresh},
     {"Channel spectrum, marker key", ScreenKind::Measurement, TAVRIX_FWD "tap f1\ntap f1\n", KeyRight},

@@ -1,5 +1,8 @@
 #include "host/sdl_window.h"
 
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "host/hotspots.h"
 #include "host/keyboard.h"
 #include "host/png_io.h"
+#include "host/x11_connection.h"
 
 namespace {
 
@@ -110,6 +114,7 @@ void SdlWindow::present(Rect client, const uint32_t* src, size_t srcPitch) {
         SDL_BlitSurface(staging_, &r, surface, &to);
     }
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    presented_ = true;
     if (!firstFrameRealtimeNs_) {
         firstFrameRealtimeNs_ = realtimeNs();
         firstFrameCpuUs_ = cpuUs();
@@ -201,26 +206,67 @@ int SdlWindow::run() {
     auto elapsedUs = [&] { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count(); };
     const char* timingFile = std::getenv("TAVRIX_TIMING");
     if (timingFile) lateUs_.reserve(1 << 16);
-    SDL_Event e;
-    for (;;) {
-        const int64_t due = nextDeadline();
-        int got;
-        if (due == TimerSet::kNever) {
-            got = SDL_WaitEvent(&e);
-            if (!got) break;  // the event queue failed: nothing more will arrive
-        } else {
-            // Round up, so that the wait never ends before the deadline.
-            const int64_t waitUs = due * 1000 - elapsedUs();
-            got = waitUs > 0 ? SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000)) : SDL_PollEvent(&e);
-        }
-        const int64_t nowUs = elapsedUs();
+    auto noteLateness = [&](int64_t due, int64_t nowUs) {
         if (timingFile && due <= nowUs / 1000 && lateUs_.size() < lateUs_.capacity())
             lateUs_.push_back(int32_t(std::min<int64_t>(nowUs - due * 1000, INT32_MAX)));
-        if (!got) {
-            advanceTo(nowUs / 1000);
-            continue;
+    };
+    SDL_Event e;
+    const int fd = xConnectionFd(window_);
+    if (fd < 0) {
+        // Any other video driver: SDL's own wait.
+        for (;;) {
+            const int64_t due = nextDeadline();
+            int got;
+            if (due == TimerSet::kNever) {
+                got = SDL_WaitEvent(&e);
+                if (!got) break;  // the event queue failed: nothing more will arrive
+            } else {
+                // Round up, so that the wait never ends before the deadline.
+                const int64_t waitUs = due * 1000 - elapsedUs();
+                got = waitUs > 0 ? SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000)) : SDL_PollEvent(&e);
+            }
+            const int64_t nowUs = elapsedUs();
+            noteLateness(due, nowUs);
+            if (!got) {
+                advanceTo(nowUs / 1000);
+                continue;
+            }
+            if (!handleEvent(e, nowUs / 1000)) break;
         }
-        if (!handleEvent(e, nowUs / 1000)) break;
+    } else {
+        // On X11 the loop waits on the server connection itself. SDL is asked for events only when
+        // the connection has something to read, or after this program talked to the server (a
+        // present waits for the server's reply, which can bring events along). A tick that changes
+        // nothing, as the 100 ms tick does on every screen but the return spectrum, then costs
+        // one poll: SDL's own wait would read the connection a dozen times at every wake-up.
+        // SIGINT and SIGTERM, on which SDL posts its quit event, are let through only in the wait.
+        sigset_t quitSignals, waitMask;
+        sigemptyset(&quitSignals);
+        sigaddset(&quitSignals, SIGINT);
+        sigaddset(&quitSignals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &quitSignals, &waitMask);
+        sigdelset(&waitMask, SIGINT);
+        sigdelset(&waitMask, SIGTERM);
+        constexpr int64_t kLongestWaitUs = 1000000;  // a quit signal taken by another thread is seen within it
+        bool ask = true, open = true;
+        while (open) {
+            if (ask || presented_) {
+                ask = presented_ = false;
+                while (open && SDL_PollEvent(&e)) open = handleEvent(e, elapsedUs() / 1000);
+                continue;  // handling may have presented: ask again until SDL has nothing
+            }
+            const int64_t due = nextDeadline();
+            int64_t waitUs = due == TimerSet::kNever ? kLongestWaitUs : std::min(due * 1000 - elapsedUs(), kLongestWaitUs);
+            if (waitUs < 0) waitUs = 0;
+            const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
+            pollfd connection{fd, POLLIN, 0};
+            const int ready = ppoll(&connection, 1, &timeout, &waitMask);
+            const int64_t nowUs = elapsedUs();
+            if (ready != 0 || due == TimerSet::kNever || due * 1000 > nowUs) ask = true;  // input, a signal, or no timer due
+            noteLateness(due, nowUs);
+            advanceTo(nowUs / 1000);
+        }
+        pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
     }
     if (timingFile) writeTimingReport(timingFile);
     return 0;

@@ -55,6 +55,7 @@ private:
     SDL_Surface* staging_ = nullptr;  // for a window surface of another pixel format
     SDL_Cursor* hand_ = nullptr;
     bool handShown_ = false;
+    bool presented_ = false;  // talked to the X server since SDL was last asked for events
     std::string lastShot_;
     // Timing report for tools/window-cpu.sh (TAVRIX_TIMING=FILE): the first frame, CPU time and how
     // late each wake-up for a due timer came, us.

@@ -1,5 +1,7 @@
 #include "host/bmp_file.h"
 
+#include <bit>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -30,11 +32,22 @@ bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out) {
     if (offset < 14 + infoSize || offset > size || (size - offset) / stride < size_t(height)) return false;
     out.w = width;
     out.h = height;
-    out.px.assign(size_t(width) * size_t(height), 0);
+    out.px.resize(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = bytes + offset + stride * size_t(rawHeight > 0 ? height - 1 - y : y);
-        for (int x = 0; x < width; ++x, row += bpp)
-            out.at(x, y) = uint32_t(row[2]) << 16 | uint32_t(row[1]) << 8 | row[0];
+        uint32_t* to = &out.px[size_t(y) * size_t(width)];
+        // Four bytes at a time where four are there to read: blue, green, red (and the next
+        // pixel's blue or the fourth byte) are the word 0x??RRGGBB read little-endian.
+        const int wide = bpp == 4 ? width : width - 1;
+        int x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; x < wide; ++x, row += bpp) {
+                uint32_t word;
+                std::memcpy(&word, row, 4);
+                to[x] = word & 0xFFFFFFu;
+            }
+        }
+        for (; x < width; ++x, row += bpp) to[x] = uint32_t(row[2]) << 16 | uint32_t(row[1]) << 8 | row[0];
     }
     return true;
 }

@@ -72,15 +72,24 @@ WindowPicture::WindowPicture(const std::string& bmpDir) {
             ++standIns_;
         }
     }
-    canvas_ = skin_;
+    // The canvas is filled from the skin when first drawn on or read: the window repaints at
+    // once, and a second copy of the skin would be wasted.
+    canvas_.w = skin_.w;
+    canvas_.h = skin_.h;
+}
+
+void WindowPicture::ensureCanvas() const {
+    if (canvas_.px.empty()) canvas_.px = skin_.px;
 }
 
 void WindowPicture::copyIn(const Picture& from, Rect to) {
+    ensureCanvas();
     for (int y = 0; y < to.h; ++y)
         std::memcpy(&canvas_.at(to.x, to.y + y), &from.px[size_t(y) * from.w], size_t(to.w) * 4);
 }
 
 const Picture& WindowPicture::canvas() const {
+    ensureCanvas();
     if (lcdStale_) {
         const Rect r = lcdRect();
         for (int y = 0; y < r.h; ++y)

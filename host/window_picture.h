@@ -32,6 +32,7 @@ public:
 
 private:
     void copyIn(const Picture& from, Rect to);
+    void ensureCanvas() const;
     Picture skin_;
     Picture keys_[11][2];  // [key][0 released, 1 pressed]
     mutable Picture canvas_;

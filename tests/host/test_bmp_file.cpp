@@ -11,7 +11,8 @@
 
 namespace {
 
-// A w x h BMP whose pixel (x, y) (top row 0) is 0x00RRGGBB = x * 0x10000 + y * 0x100 + 0x5A.
+// A w x h BMP whose pixel (x, y) (top row 0) is 0x00RRGGBB = x * 0x10000 + y * 0x100 + 0x5A; a
+// 32-bit one has 0xFF in each pixel's fourth byte.
 std::vector<uint8_t> makeBmp(int w, int h, int bits = 24, bool topDown = false) {
     const size_t stride = (size_t(w) * (bits / 8) + 3) & ~size_t(3);
     std::vector<uint8_t> b(54 + stride * h, 0);
@@ -30,6 +31,7 @@ std::vector<uint8_t> makeBmp(int w, int h, int bits = 24, bool topDown = false) 
             p[0] = 0x5A;
             p[1] = uint8_t(y);
             p[2] = uint8_t(x);
+            if (bits == 32) p[3] = 0xFF;  // the fourth byte (alpha, say) is not part of the colour
         }
     return b;
 }

@@ -43,8 +43,22 @@ uint32_t paletteRgb(uint8_t colour) {
 }
 
 uint32_t scaledPixel(uint8_t colour) {
+    // Every primitive call starts here, and a chart makes hundreds of them with a handful of
+    // colours: the last word made for each palette entry is kept with the entry and brightness it
+    // was made from, and made afresh whenever either differs.
+    struct Made {
+        double factor;
+        uint32_t rgb;
+        uint32_t word;
+        bool valid;
+    };
+    static Made made[16];
     const uint8_t* p = dev.LcdPalette[colour & 15];
-    return scale(p[2]) | scale(p[1]) << 8 | scale(p[0]) << 16;
+    Made& m = made[colour & 15];
+    const uint32_t rgb = packRgb(p[0], p[1], p[2]);
+    if (m.valid && m.rgb == rgb && m.factor == dev.brightnessFactor) return m.word;
+    m = {dev.brightnessFactor, rgb, scale(p[2]) | scale(p[1]) << 8 | scale(p[0]) << 16, true};
+    return m.word;
 }
 
 void initPalette() {

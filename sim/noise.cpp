@@ -2,21 +2,9 @@
 
 #include <cmath>
 
-namespace {
+void resetNoise() { noise_detail::state = 1; }
 
-// The linear congruential state; 1 at program start, so the simulated data repeat on every run.
-uint32_t noiseState = 1;
-
-}  // namespace
-
-int nextNoise() {
-    noiseState = noiseState * 214013u + 2531011u;  // mod 2^32 by unsigned wrap-around
-    return int((noiseState >> 16) & 0x7FFF);
-}
-
-void resetNoise() { noiseState = 1; }
-
-void setNoiseState(uint32_t state) { noiseState = state; }
+void setNoiseState(uint32_t state) { noise_detail::state = state; }
 
 double ampToDb(double v) { return v > 0 ? 20.0 * std::log10(v) : -100.0; }
 

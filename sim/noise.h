@@ -2,8 +2,17 @@
 #pragma once
 #include <cstdint>
 
+namespace noise_detail {
+// The linear congruential state; 1 at program start, so the simulated data repeat on every run.
+// Kept here so that the generators' inner loops inline the step.
+inline uint32_t state = 1;
+}  // namespace noise_detail
+
 // Next value 0..32767 of the linear congruential sequence that starts at state 1.
-int nextNoise();
+inline int nextNoise() {
+    noise_detail::state = noise_detail::state * 214013u + 2531011u;  // mod 2^32 by unsigned wrap-around
+    return int((noise_detail::state >> 16) & 0x7FFF);
+}
 // Restarts the sequence at state 1. The program never calls it; tests and fuzzers that run many
 // instruments in one process do, so that each starts as a fresh program would.
 void resetNoise();

@@ -117,6 +117,19 @@ TEST_F(Primitives, BrightnessScalesAndTruncatesEveryComponent) {
     for (uint32_t p : dev.LcdFrame) ASSERT_EQ(p, 0x004C4C4Cu);
 }
 
+// A colour drawn again after its palette entry or the brightness changed shows the change at once,
+// also when the same colour was drawn just before.
+TEST_F(Primitives, EveryCallUsesThePaletteAndBrightnessOfThatMoment) {
+    lcdHLine(173, 0, 0, Grey);
+    dev.LcdPalette[Grey][0] = 10;
+    lcdHLine(173, 1, 1, Grey);
+    dev.brightnessFactor = 0.5;
+    lcdHLine(173, 2, 2, Grey);
+    EXPECT_EQ(dev.LcdFrame[0], 0x00787878u);
+    EXPECT_EQ(dev.LcdFrame[1], 0x000A7878u);
+    EXPECT_EQ(dev.LcdFrame[2], 0x00053C3Cu);
+}
+
 TEST_F(Primitives, PaletteIsFilledAtPowerOn) {
     EXPECT_EQ(paletteRgb(LightBlue), packRgb(120, 180, 255));
     EXPECT_EQ(paletteRgb(Magenta), packRgb(255, 0, 255));

@@ -171,7 +171,26 @@ void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour) {
 void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
     if (count < 2) return;
     const uint32_t w = scaledPixel(colour);
-    for (int i = 1; i < count; ++i) lineWord(x0 + i - 1, rows[i - 1], x0 + i, rows[i], w);
+    // Each segment is one column wide: lcdLine's pixels are then its rows from the lower end to
+    // the upper, each at the column lcdLine's steep case rounds to. For a rise of -1, 0 or 1
+    // lcdLine takes its flat case, which gives the same two pixels, (x, r0) and (x + 1, r1): the
+    // steep formula with exact small integers lands on them, and (x + 1, r1) is written in any
+    // case. One path for every segment keeps a noisy trace free of mispredicted branches.
+    for (int i = 1; i < count; ++i) {
+        const int x = x0 + i - 1, r0 = rows[i - 1], r1 = rows[i];
+        const int dy = r1 - r0;
+        const float m = 1.0f / float(dy != 0 ? dy : 1);
+        const float c = float(x) - float(r0) * m;
+        const int lo = r0 < r1 ? r0 : r1, hi = r0 < r1 ? r1 : r0;
+        int row = pixelIndex(0, lo);
+        for (int y = lo; y <= hi; ++y, row -= kLcdWidth) {
+            const int px = roundCoord(float(y) * m + c);
+            checkPixel(px, y);
+            dev.LcdFrame[row + px] = w;
+        }
+        checkPixel(x + 1, r1);
+        dev.LcdFrame[pixelIndex(x + 1, r1)] = w;
+    }
 }
 
 void lcdCircle(int cx, int cy, int radius, uint8_t colour) {

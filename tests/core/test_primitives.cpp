@@ -138,6 +138,18 @@ TEST_F(Primitives, PaletteIsFilledAtPowerOn) {
 
 }  // namespace
 
+// 192 rows of a noisy trace over the whole height, from a fixed pseudo-random sequence.
+std::vector<int> noisyTrace() {
+    std::vector<int> rows;
+    uint32_t state = 7;
+    for (int i = 0; i < 192; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int r = int(state >> 16) % 174;
+        rows.push_back(i % 3 == 0 ? r : (rows.empty() ? 0 : rows.back() + r % 5 - 2 + 174) % 174);
+    }
+    return rows;
+}
+
 // A polyline is the chain of its segments drawn one by one: the same pixels, whatever the slope,
 // also where consecutive points share a row or lie far apart. Lowered brightness shows that the
 // pixel word is scaled like lcdLine's.
@@ -147,6 +159,7 @@ TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
         {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144},
         {80},
         {},
+        noisyTrace(),
     };
     for (double factor : {1.0, 0.7}) {
         for (const auto& rows : traces) {

@@ -26,9 +26,9 @@ export DISPLAY
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.1; }
 hold() { xdotool mousemove --window "$win" "$1" "$2" mousedown 1; sleep "$3"; xdotool mouseup 1; sleep 0.1; }
 
-measure() {  # name, then the keys to reach the screen
-  local name=$1
-  shift
+measure() {  # name, budget (% of a core over the whole run), then the keys to reach the screen
+  local name=$1 budget=$2
+  shift 2
   local t0
   t0=$(date +%s%N)
   TAVRIX_TIMING="$work/timing" /usr/bin/time -f '%U %S' -o "$work/time" \
@@ -48,8 +48,11 @@ measure() {  # name, then the keys to reach the screen
   total=$(awk '/cpu_us_total/ {print $2}' "$work/timing")
   start=$(awk '/cpu_us_to_first_frame/ {print $2}' "$work/timing")
   read -r user sys < <(tail -1 "$work/time")  # after a line on timeout's exit status
-  printf '%-16s cpu %4.2f %% of a core (time), %5.3f %% (rusage: %d ms to the first frame, then %5.3f %%)\n' \
-    "$name" "$(echo "($user + $sys) * 100 / $secs" | bc -l)" "$(echo "$total / $secs / 10000" | bc -l)" \
+  local pct verdict=within
+  pct=$(echo "($user + $sys) * 100 / $secs" | bc -l)
+  [ "$(echo "$pct < $budget" | bc -l)" = 1 ] || verdict=OVER
+  printf '%-16s cpu %4.2f %% of a core (time; budget %s %%: %s), %5.3f %% (rusage: %d ms to the first frame, then %5.3f %%)\n' \
+    "$name" "$pct" "$budget" "$verdict" "$(echo "$total / $secs / 10000" | bc -l)" \
     $((start / 1000)) "$(echo "($total - $start) / $secs / 10000" | bc -l)"
   printf '%-16s first frame %d ms after start; timer lateness: %s\n' "" $(((first - t0) / 1000000)) \
     "$(awk '/expiries|late_us/ {printf "%s %s  ", $1, $2}' "$work/timing")"
@@ -59,6 +62,6 @@ off() { :; }
 modes() { hold 133 592 1.3; }
 rtn() { modes; click 199 537; click 199 537; click 199 494; click 199 494; }
 echo "$build, $secs s each, under Xvfb"
-measure "instrument off" off
-measure "Modes list" modes
-measure "return spectrum" rtn
+measure "instrument off" 0.1 off
+measure "Modes list" 0.1 modes
+measure "return spectrum" 0.5 rtn

@@ -33,11 +33,14 @@ namespace {
 
 const char* const kFrameCopy = "LcdFrame memcpy";
 
+// The copy's destination lives as long as the program, so that every run copies between the
+// same two warm buffers, as presenting does.
+uint32_t copyTarget[kLcdPixels];
+
 void FrameCopy(benchmark::State& state) {
-    std::vector<uint32_t> dst(kLcdPixels);
     for (auto _ : state) {
-        std::memcpy(dst.data(), dev.LcdFrame, kLcdBytes);
-        benchmark::DoNotOptimize(dst.data());
+        std::memcpy(copyTarget, dev.LcdFrame, kLcdBytes);
+        benchmark::DoNotOptimize(copyTarget);
         benchmark::ClobberMemory();
     }
 }

@@ -42,24 +42,32 @@ uint32_t paletteRgb(uint8_t colour) {
     return packRgb(p[0], p[1], p[2]);
 }
 
-uint32_t scaledPixel(uint8_t colour) {
-    // Every primitive call starts here, and a chart makes hundreds of them with a handful of
-    // colours: the last word made for each palette entry is kept with the entry and brightness it
-    // was made from, and made afresh whenever either differs.
-    struct Made {
-        double factor;
-        uint32_t rgb;
-        uint32_t word;
-        bool valid;
-    };
-    static Made made[16];
+namespace {
+
+// Every primitive call starts here, and a chart makes hundreds of them with a handful of colours:
+// the last word made for each palette entry is kept with the entry and brightness it was made
+// from, and made afresh whenever either differs.
+struct MadeWord {
+    double factor;
+    uint32_t rgb;
+    uint32_t word;
+    bool valid;
+};
+MadeWord madeWords[16];
+
+inline uint32_t colourWord(uint8_t colour) {
     const uint8_t* p = dev.LcdPalette[colour & 15];
-    Made& m = made[colour & 15];
+    MadeWord& m = madeWords[colour & 15];
     const uint32_t rgb = packRgb(p[0], p[1], p[2]);
-    if (m.valid && m.rgb == rgb && m.factor == dev.brightnessFactor) return m.word;
+    if (m.valid && m.rgb == rgb && m.factor == dev.brightnessFactor) [[likely]]
+        return m.word;
     m = {dev.brightnessFactor, rgb, scale(p[2]) | scale(p[1]) << 8 | scale(p[0]) << 16, true};
     return m.word;
 }
+
+}  // namespace
+
+uint32_t scaledPixel(uint8_t colour) { return colourWord(colour); }
 
 void initPalette() {
     std::memset(dev.LcdPalette, 0, sizeof dev.LcdPalette);
@@ -97,7 +105,7 @@ void lcdPutPixel(int index, uint32_t rgb) {
 
 void lcdVLine(int x, int y0, int y1, uint8_t colour) {
     if (y0 > y1) return;
-    const uint32_t w = scaledPixel(colour);
+    const uint32_t w = colourWord(colour);
     checkPixel(x, y1);
     uint32_t* p = px(x, y0);
     int n = y1 - y0 + 1;
@@ -114,12 +122,12 @@ void lcdVLine(int x, int y0, int y1, uint8_t colour) {
 void lcdHLine(int y, int x0, int x1, uint8_t colour) {
     if (x0 > x1) return;
     checkPixel(x1, y);
-    fillWords(px(x0, y), x1 - x0 + 1, scaledPixel(colour));
+    fillWords(px(x0, y), x1 - x0 + 1, colourWord(colour));
 }
 
 void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour) {
     if (x1 <= x0 || y1 <= y0) return;
-    const uint32_t w = scaledPixel(colour);
+    const uint32_t w = colourWord(colour);
     checkPixel(x1 - 1, y0);
     checkPixel(x1 - 1, y1 - 1);
     for (int y = y0; y < y1; ++y) fillWords(px(x0, y), x1 - x0, w);
@@ -165,12 +173,12 @@ void lineWord(int x0, int y0, int x1, int y1, uint32_t w) {
 
 void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour) {
     if (x0 == x1 && y0 == y1) return;
-    lineWord(x0, y0, x1, y1, scaledPixel(colour));
+    lineWord(x0, y0, x1, y1, colourWord(colour));
 }
 
 void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
     if (count < 2) return;
-    const uint32_t w = scaledPixel(colour);
+    const uint32_t w = colourWord(colour);
     // Each segment is one column wide: lcdLine's pixels are then its rows from the lower end to
     // the upper, each at the column lcdLine's steep case rounds to. For a rise of -1, 0 or 1
     // lcdLine takes its flat case, which gives the same two pixels, (x, r0) and (x + 1, r1): the
@@ -196,7 +204,7 @@ void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
 void lcdCircle(int cx, int cy, int radius, uint8_t colour) {
     int r = int16_t(uint16_t(radius));
     if (r < 0) return;
-    uint32_t w = scaledPixel(colour);
+    uint32_t w = colourWord(colour);
     int x = 0, y = r, d = 3 - 2 * r;
     while (x <= y) {
         *px(cx + x, cy + y) = w;
@@ -231,7 +239,7 @@ void lcdThickLine(bool transposed, int x0, int y0, int x1, int y1, float width, 
     }
     double mp = (m == 0.0) ? 10000000000.0 : -1.0 / m;
     double pa = ya - xa * mp, pb = yb - xb * mp;
-    uint32_t w = scaledPixel(colour);
+    uint32_t w = colourWord(colour);
     for (int u = xa - hh; u <= xb + hh; ++u) {
         int yc = int(u * m + b);
         int lo = yc - hv, hi = yc + hv;

@@ -228,14 +228,19 @@ void plotTrace(const float* values, uint8_t colour) {
 void drawChannelBars() {
     int first, last;
     if (!channelRange(first, last)) return;
+    // Places first, then pixels: the arithmetic of every channel runs back to back, where the
+    // processor overlaps it, instead of waiting behind each bar's drawing.
     const ChannelColumns columns = channelColumns();
+    const bool held = dev.maxHoldOn == 1;
+    int x[kMaxChannels], top[kMaxChannels], heldRow[kMaxChannels];
     for (int c = first; c <= last; ++c) {
-        const int x = columns.column(c);
-        lcdVLine(x, dev.chartY0, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
-        if (dev.maxHoldOn == 1) {
-            const int y = channelBarRow(dev.channelMaxHold[c]);
-            lcdFillRect(x - 2, y - 1, x + 2, y + 1, DarkRed);  // the bars always show the live level
-        }
+        x[c] = columns.column(c);
+        top[c] = channelBarRow(dev.channelLevel[c]);
+        heldRow[c] = held ? channelBarRow(dev.channelMaxHold[c]) : 0;
+    }
+    for (int c = first; c <= last; ++c) {
+        lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
+        if (held) lcdFillRect(x[c] - 2, heldRow[c] - 1, x[c] + 2, heldRow[c] + 1, DarkRed);  // the bars show the live level
     }
 }
 

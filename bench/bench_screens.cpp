@@ -100,7 +100,9 @@ public:
     }
 };
 
-int printTable(const TableReporter& rep) {
+// With `judgeBudgets` false (a run of fixed iterations, which measures nothing) only a case that
+// failed to reach its screen or left it fails the run.
+int printTable(const TableReporter& rep, bool judgeBudgets) {
     auto copy = rep.ns.find(kFrameCopy);
     if (copy == rep.ns.end() || copy->second <= 0) {
         std::printf("\nno frame copy in this run: run every benchmark for the table\n");
@@ -114,12 +116,15 @@ int printTable(const TableReporter& rep) {
         auto it = rep.ns.find(c.name);
         if (it == rep.ns.end()) continue;
         const double ratio = it->second / unit, limit = budget(c.kind);
-        const bool bad = ratio > limit || rep.failed.count(c.name);
+        const bool bad = (judgeBudgets && ratio > limit) || rep.failed.count(c.name);
         over += bad;
         std::printf("%-36s %-8s %10.0f %7.2f %7.1f%s\n", c.name, c.event == KeyRefresh ? "tick" : "key", it->second,
                     ratio, limit, rep.failed.count(c.name) ? "  FAILED" : bad ? "  OVER" : "");
     }
-    std::printf(over ? "\n%d screen(s) over budget\n" : "\nevery screen within its budget\n", over);
+    if (!judgeBudgets)
+        std::printf(over ? "\n%d screen(s) failed\n" : "\nevery screen reached (fixed iterations: no budgets)\n", over);
+    else
+        std::printf(over ? "\n%d screen(s) over budget\n" : "\nevery screen within its budget\n", over);
     return over ? 1 : 0;
 }
 
@@ -155,5 +160,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     setDataDir(".");
     fs::remove_all(dir);
-    return printTable(reporter);
+    return printTable(reporter, iterations <= 0);
 }

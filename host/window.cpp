@@ -44,6 +44,10 @@ int runWindow(const Options& opt) {
     // The window takes keys, never text: the X input method need not read its table of compose
     // sequences, which costs more CPU than everything else at start (unless the user names one).
     setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // Without a session bus in the environment (a bare X server, a remote display), SDL's D-Bus
+    // support would fork an "autolaunch" of one at every start, and on a system that has it, leave
+    // a bus daemon running. Nothing here needs the bus; a bus in the environment is used as ever.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return noWindow(std::string("cannot open a window: ") + SDL_GetError());
     SDL_StopTextInput();
     std::error_code ec;

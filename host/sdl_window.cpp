@@ -91,8 +91,12 @@ void SdlWindow::loadCursor(const std::string& path) {
 }
 
 void SdlWindow::present(Rect client, const uint32_t* src, size_t srcPitch) {
+    if (drawOnSurface(client, src, srcPitch)) show(client);
+}
+
+bool SdlWindow::drawOnSurface(Rect client, const uint32_t* src, size_t srcPitch) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
+    if (!surface) return false;
     const int n = scale(), fullW = picture().width() * n, fullH = picture().height() * n;
     SDL_Rect r = toSdl(client, n);
     const SDL_PixelFormat* f = surface->format;
@@ -101,10 +105,10 @@ void SdlWindow::present(Rect client, const uint32_t* src, size_t srcPitch) {
     SDL_Surface* target = surface;
     if (!direct) {
         if (!staging_) staging_ = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, SDL_PIXELFORMAT_RGB888);
-        if (!staging_) return;
+        if (!staging_) return false;
         target = staging_;
     }
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     const size_t pitch = size_t(target->pitch) / 4;
     scaleBlock(src, srcPitch, client.w, client.h, n, static_cast<uint32_t*>(target->pixels) + size_t(r.y) * pitch + r.x,
                pitch, direct ? f->Amask : 0);
@@ -113,6 +117,11 @@ void SdlWindow::present(Rect client, const uint32_t* src, size_t srcPitch) {
         SDL_Rect to = r;
         SDL_BlitSurface(staging_, &r, surface, &to);
     }
+    return true;
+}
+
+void SdlWindow::show(Rect client) {
+    const SDL_Rect r = toSdl(client, scale());
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
     presented_ = true;
     if (!firstFrameRealtimeNs_) {
@@ -121,10 +130,14 @@ void SdlWindow::present(Rect client, const uint32_t* src, size_t srcPitch) {
     }
 }
 
+// The skin and the LCD, straight from where they are kept, shown as one update.
 void SdlWindow::repaint() {
     ComposedHost::repaint();
-    const Picture& canvas = picture().canvas();
-    present({0, 0, canvas.w, canvas.h}, canvas.px.data(), size_t(canvas.w));
+    const Picture& skin = picture().skin();
+    const Rect whole{0, 0, skin.w, skin.h};
+    if (drawOnSurface(whole, skin.px.data(), size_t(skin.w)) &&
+        drawOnSurface(WindowPicture::lcdRect(), dev.LcdFrame, kLcdWidth))
+        show(whole);
 }
 
 // The LCD goes from LcdFrame straight to the screen; the picture catches up when it is read.

@@ -45,6 +45,9 @@ private:
     // Client rectangle r, whose pixels are at src (rows srcPitch words apart), scaled onto the
     // window surface.
     void present(Rect r, const uint32_t* src, size_t srcPitch);
+    // The two halves of present: the pixels onto the window surface, then that part to the screen.
+    bool drawOnSurface(Rect r, const uint32_t* src, size_t srcPitch);
+    void show(Rect r);
     void setCursor(bool hand);
     void takeShot(bool wholeWindow);
     void loadCursor(const std::string& path);

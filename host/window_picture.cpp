@@ -72,14 +72,16 @@ WindowPicture::WindowPicture(const std::string& bmpDir) {
             ++standIns_;
         }
     }
-    // The canvas is filled from the skin when first drawn on or read: the window repaints at
-    // once, and a second copy of the skin would be wasted.
+    // The canvas is filled from the skin when first drawn on or read: a repaint shows the skin
+    // itself, and a copy of it is needed only once a key is drawn or the picture is read.
     canvas_.w = skin_.w;
     canvas_.h = skin_.h;
 }
 
 void WindowPicture::ensureCanvas() const {
-    if (canvas_.px.empty()) canvas_.px = skin_.px;
+    if (!fromSkin_) return;
+    canvas_.px = skin_.px;
+    fromSkin_ = false;
 }
 
 void WindowPicture::copyIn(const Picture& from, Rect to) {
@@ -100,7 +102,7 @@ const Picture& WindowPicture::canvas() const {
 }
 
 void WindowPicture::repaint() {
-    canvas_.px = skin_.px;
+    fromSkin_ = true;
     drawLcd();
 }
 

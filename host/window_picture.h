@@ -21,6 +21,7 @@ public:
     static Rect keyRect(int key);  // the key picture's place: centre minus half size, 2w x 2h
     int standIns() const { return standIns_; }
     const Picture& keyPicture(int key, bool pressed) const { return keys_[key][pressed ? 1 : 0]; }
+    const Picture& skin() const { return skin_; }
 
     void repaint();  // the skin over everything, then the LCD: every key looks as the skin shows it
     void drawKey(int key, bool pressed);
@@ -37,6 +38,7 @@ private:
     Picture keys_[11][2];  // [key][0 released, 1 pressed]
     mutable Picture canvas_;
     mutable bool lcdStale_ = true;
+    mutable bool fromSkin_ = true;  // the canvas is to be the skin again before it is used
     int standIns_ = 0;
 };
 

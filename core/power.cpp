@@ -74,12 +74,23 @@ void onKeyRelease(int k) {
     host().setHandCursor();
 }
 
+bool timerHasEffect(int id) {
+    const bool measuring = dev.poweredOn && dev.measurementHold == 0;
+    switch (id) {
+    case measureTickFast: return measuring && dev.slowRefresh == 0 && measurementGenerator() != nullptr;
+    case measureTickSlow: return measuring && dev.slowRefresh == 1 && measurementGenerator() != nullptr;
+    case spectrumTick: return measuring && spectrumGenerator() != nullptr;
+    default: return true;
+    }
+}
+
 void onTimer(int id) {
-    if (dev.poweredOn && dev.measurementHold == 0) {
-        const bool measureTick =
-            (id == measureTickFast && dev.slowRefresh == 0) || (id == measureTickSlow && dev.slowRefresh == 1);
-        if ((measureTick && runMeasurementGenerator()) || (id == spectrumTick && runSpectrumGenerator()))
-            dispatchAndPresent(KeyRefresh);
+    if ((id == measureTickFast || id == measureTickSlow || id == spectrumTick) && timerHasEffect(id)) {
+        if (id == spectrumTick)
+            runSpectrumGenerator();
+        else
+            runMeasurementGenerator();
+        dispatchAndPresent(KeyRefresh);
     }
     if (id == longPressTimer) {
         host().stopTimer(longPressTimer);

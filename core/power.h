@@ -26,6 +26,10 @@ extern InputState input;
 void onKeyPress(int k);
 void onKeyRelease(int k);
 void onTimer(int id);
+// Whether onTimer(id) would change anything now: a refresh tick does nothing while the
+// instrument is off or held, or on a screen no generator feeds. A real-time host need not wake
+// for such a tick (its expiries are no-ops until a key or another timer changes the screen).
+bool timerHasEffect(int id);
 
 // Back to the state of program start: every field zero, instrument off, pointer up, the noise
 // sequence at its start. For tests and tools that run many instruments in one process.

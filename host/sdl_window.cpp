@@ -268,7 +268,9 @@ int SdlWindow::run() {
                 while (open && SDL_PollEvent(&e)) open = handleEvent(e, elapsedUs() / 1000);
                 continue;  // handling may have presented: ask again until SDL has nothing
             }
-            const int64_t due = nextDeadline();
+            // Ticks that would change nothing (a refresh tick on a menu) are not woken for; they
+            // are delivered, as the no-ops they are, with the next wake-up.
+            const int64_t due = nextEffectiveDeadline();
             int64_t waitUs = due == TimerSet::kNever ? kLongestWaitUs : std::min(due * 1000 - elapsedUs(), kLongestWaitUs);
             if (waitUs < 0) waitUs = 0;
             const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/host.h"
+#include "core/power.h"
 #include "host/timer_set.h"
 
 class SimHost : public Host {
@@ -28,6 +29,8 @@ public:
     void advanceTo(int64_t tMs);
     int64_t now() const { return nowMs_; }
     int64_t nextDeadline() const { return timers_.nextDue(); }
+    // The next deadline of a timer whose expiry would change something now.
+    int64_t nextEffectiveDeadline() const { return timers_.nextDue(timerHasEffect); }
     bool timerRunning(int id) const { return timers_.running(id); }
 
     // What the window shows of key k: its pressed picture until a release over it, or a repaint.

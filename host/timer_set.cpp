@@ -11,10 +11,10 @@ void TimerSet::stop(int id) {
 
 bool TimerSet::running(int id) const { return id >= 0 && id < kMaxTimers && timers_[id].running; }
 
-int64_t TimerSet::nextDue() const {
+int64_t TimerSet::nextDue(bool (*wanted)(int id)) const {
     int64_t best = kNever;
-    for (const Timer& t : timers_)
-        if (t.running && t.dueMs < best) best = t.dueMs;
+    for (int i = 0; i < kMaxTimers; ++i)
+        if (timers_[i].running && timers_[i].dueMs < best && (!wanted || wanted(i))) best = timers_[i].dueMs;
     return best;
 }
 

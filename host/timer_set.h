@@ -12,8 +12,8 @@ public:
     void start(int id, int periodMs, int64_t nowMs);
     void stop(int id);
     bool running(int id) const;
-    // The earliest deadline of a running timer, or kNever.
-    int64_t nextDue() const;
+    // The earliest deadline of a running timer, or kNever; with `wanted`, of those it accepts.
+    int64_t nextDue(bool (*wanted)(int id) = nullptr) const;
     // Takes the earliest timer due at or before `untilMs` (the lower id first at the same instant)
     // and moves its deadline on by one period. With `skipMissed` a timer that fell more than a
     // period behind moves on to its first deadline after untilMs, so a stalled clock does not

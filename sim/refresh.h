@@ -1,6 +1,10 @@
 // Which generator feeds the current screen on each tick.
 #pragma once
 
+using RefreshGenerator = void (*)();
+// The generator each tick runs on the screen showing, or nullptr where it runs none.
+RefreshGenerator measurementGenerator();
+RefreshGenerator spectrumGenerator();
 // On the measurement tick: runs the generator of the screen showing, if it has one.
 bool runMeasurementGenerator();
 // On the 100 ms spectrum tick: runs the return spectrum generator where a return spectrum shows.

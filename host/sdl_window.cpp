@@ -249,9 +249,8 @@ int SdlWindow::run() {
     } else {
         // On X11 the loop waits on the server connection itself. SDL is asked for events only when
         // the connection has something to read, or after this program talked to the server (a
-        // present waits for the server's reply, which can bring events along). A tick that changes
-        // nothing, as the 100 ms tick does on every screen but the return spectrum, then costs
-        // one poll: SDL's own wait would read the connection a dozen times at every wake-up.
+        // present waits for the server's reply, which can bring events along). A wake-up for a
+        // timer then costs one poll, where SDL's own wait would read the connection a dozen times.
         // SIGINT and SIGTERM, on which SDL posts its quit event, are let through only in the wait.
         sigset_t quitSignals, waitMask;
         sigemptyset(&quitSignals);

@@ -63,7 +63,9 @@ SdlWindow::SdlWindow(const Config& config) : ComposedHost(config.bmpDir, config.
         SDL_FreeSurface(s);
     }
     loadCursor(config.bmpDir + "harrow.cur");
-    repaint();
+    // An X server asks for the first paint (an expose event) once the window is on the screen,
+    // and what is drawn before that is lost; other video drivers are painted here.
+    if (xConnectionFd(window_) < 0) repaint();
 }
 
 SdlWindow::~SdlWindow() {
@@ -146,11 +148,12 @@ void SdlWindow::showLcd() {
     present(WindowPicture::lcdRect(), dev.LcdFrame, kLcdWidth);
 }
 
+// The key's picture straight to the screen, as the LCD.
 void SdlWindow::showKey(int key, bool pressed) {
     ComposedHost::showKey(key, pressed);
-    const Rect r = WindowPicture::keyRect(key);
-    const Picture& canvas = picture().canvas();
-    present(r, &canvas.px[size_t(r.y) * canvas.w + r.x], size_t(canvas.w));
+    if (key < 0 || key >= 11) return;
+    const Picture& p = picture().keyPicture(key, pressed);
+    present(WindowPicture::keyRect(key), p.px.data(), size_t(p.w));
 }
 
 void SdlWindow::showHandCursor() { setCursor(true); }
@@ -259,7 +262,9 @@ int SdlWindow::run() {
         pthread_sigmask(SIG_BLOCK, &quitSignals, &waitMask);
         sigdelset(&waitMask, SIGINT);
         sigdelset(&waitMask, SIGTERM);
-        constexpr int64_t kLongestWaitUs = 1000000;  // a quit signal taken by another thread is seen within it
+        // SDL starts no thread here, so a quit signal always ends the wait. Should some library's
+        // thread take one, SDL's handler notes it, and the next wake-up, within this, sees it.
+        constexpr int64_t kLongestWaitUs = 10000000;
         bool ask = true, open = true;
         while (open) {
             if (ask || presented_) {

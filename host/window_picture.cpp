@@ -72,8 +72,9 @@ WindowPicture::WindowPicture(const std::string& bmpDir) {
             ++standIns_;
         }
     }
-    // The canvas is filled from the skin when first drawn on or read: a repaint shows the skin
-    // itself, and a copy of it is needed only once a key is drawn or the picture is read.
+    // The canvas is filled from the skin when first read: the window shows the skin, the keys and
+    // the LCD from where they are kept, and a copy of them all is needed only for a picture of
+    // the whole window.
     canvas_.w = skin_.w;
     canvas_.h = skin_.h;
 }
@@ -84,14 +85,18 @@ void WindowPicture::ensureCanvas() const {
     fromSkin_ = false;
 }
 
-void WindowPicture::copyIn(const Picture& from, Rect to) {
-    ensureCanvas();
+void WindowPicture::copyIn(const Picture& from, Rect to) const {
     for (int y = 0; y < to.h; ++y)
         std::memcpy(&canvas_.at(to.x, to.y + y), &from.px[size_t(y) * from.w], size_t(to.w) * 4);
 }
 
 const Picture& WindowPicture::canvas() const {
     ensureCanvas();
+    for (int i = 0; i < pendingCount_; ++i) {
+        const int key = pendingKeys_[i] / 2;
+        copyIn(keys_[key][pendingKeys_[i] % 2], keyRect(key));
+    }
+    pendingCount_ = 0;
     if (lcdStale_) {
         const Rect r = lcdRect();
         for (int y = 0; y < r.h; ++y)
@@ -103,11 +108,17 @@ const Picture& WindowPicture::canvas() const {
 
 void WindowPicture::repaint() {
     fromSkin_ = true;
+    pendingCount_ = 0;
     drawLcd();
 }
 
 void WindowPicture::drawKey(int key, bool pressed) {
-    if (key >= 0 && key < 11) copyIn(keys_[key][pressed ? 1 : 0], keyRect(key));
+    if (key < 0 || key >= 11) return;
+    int kept = 0;
+    for (int i = 0; i < pendingCount_; ++i)
+        if (pendingKeys_[i] / 2 != key) pendingKeys_[kept++] = pendingKeys_[i];
+    pendingKeys_[kept] = uint8_t(key * 2 + (pressed ? 1 : 0));
+    pendingCount_ = kept + 1;
 }
 
 void scaleBlock(const uint32_t* src, size_t srcPitch, int w, int h, int n, uint32_t* dst, size_t dstPitch,

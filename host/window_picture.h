@@ -24,6 +24,8 @@ public:
     const Picture& skin() const { return skin_; }
 
     void repaint();  // the skin over everything, then the LCD: every key looks as the skin shows it
+    // The key's picture into its rectangle. Like the LCD, the canvas catches up when it is read,
+    // in the order the keys were drawn (the rectangles of the arrows and Enter overlap).
     void drawKey(int key, bool pressed);
     void drawLcd() { lcdStale_ = true; }  // LcdFrame into the LCD rectangle
 
@@ -32,13 +34,17 @@ public:
     static constexpr int kStandInW = 400, kStandInH = 820;
 
 private:
-    void copyIn(const Picture& from, Rect to);
+    void copyIn(const Picture& from, Rect to) const;
     void ensureCanvas() const;
     Picture skin_;
     Picture keys_[11][2];  // [key][0 released, 1 pressed]
     mutable Picture canvas_;
     mutable bool lcdStale_ = true;
     mutable bool fromSkin_ = true;  // the canvas is to be the skin again before it is used
+    // Keys drawn since the canvas last caught up, oldest first, each key once as last drawn (its
+    // own earlier picture is covered by the later one): key * 2 + pressed.
+    mutable uint8_t pendingKeys_[11] = {};
+    mutable int pendingCount_ = 0;
     int standIns_ = 0;
 };
 

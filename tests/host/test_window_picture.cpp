@@ -66,6 +66,44 @@ TEST_F(WindowPictureTest, LcdFillsItsRectangleAndARepaintReleasesEveryKey) {
     EXPECT_GT(diffs, 0) << "the LCD is drawn again";
 }
 
+// Key pictures drawn between two reads of the picture must land in the order they were drawn:
+// Left's rectangle overlaps Enter's and Up's. The reference copies each picture at once.
+TEST_F(WindowPictureTest, KeysDrawnBetweenReadsLandInTheirOrder) {
+    struct Draw {
+        int key;
+        bool pressed;
+        bool readAfter;  // read the picture after this draw
+    };
+    const Draw draws[] = {
+        {KeyEnter, true, false}, {KeyLeft, true, false},  {KeyEnter, false, true},                        // Enter on top
+        {KeyUp, true, false},    {KeyLeft, false, true},                                                  // Left on top
+        {KeyLeft, true, false},  {KeyEnter, true, true},                                                  // Enter on top
+        {KeyEnter, false, false}, {KeyUp, false, false}, {KeyLeft, false, true},
+    };
+    WindowPicture pic(bmpDir());
+    Picture expected = pic.canvas();
+    for (const Draw& d : draws) {
+        pic.drawKey(d.key, d.pressed);
+        const Picture& p = pic.keyPicture(d.key, d.pressed);
+        const Rect r = WindowPicture::keyRect(d.key);
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) expected.at(r.x + x, r.y + y) = p.at(x, y);
+        if (d.readAfter) {
+            ASSERT_TRUE(pic.canvas().px == expected.px) << "after key " << d.key;
+        }
+    }
+    // Keys drawn after a repaint land on the skin, earlier ones are gone.
+    pic.drawKey(KeyRight, true);
+    pic.repaint();
+    pic.drawKey(KeyLeft, true);
+    expected = WindowPicture(bmpDir()).canvas();
+    const Picture& left = pic.keyPicture(KeyLeft, true);
+    const Rect r = WindowPicture::keyRect(KeyLeft);
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) expected.at(r.x + x, r.y + y) = left.at(x, y);
+    EXPECT_TRUE(pic.canvas().px == expected.px);
+}
+
 TEST_F(WindowPictureTest, MissingOrUnusableFilesGetStandIns) {
     struct Case {
         const char* what;

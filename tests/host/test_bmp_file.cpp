@@ -2,7 +2,11 @@
 // reading past the bytes given (the sanitizer builds catch any stray read).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,8 +15,8 @@
 
 namespace {
 
-// A w x h BMP whose pixel (x, y) (top row 0) is 0x00RRGGBB = x * 0x10000 + y * 0x100 + 0x5A; a
-// 32-bit one has 0xFF in each pixel's fourth byte.
+// A w x h BMP whose pixel (x, y) (top row 0) is 0x00RRGGBB = (x % 256) * 0x10000 +
+// (y % 256) * 0x100 + 0x5A; a 32-bit one has 0xFF in each pixel's fourth byte.
 std::vector<uint8_t> makeBmp(int w, int h, int bits = 24, bool topDown = false) {
     const size_t stride = (size_t(w) * (bits / 8) + 3) & ~size_t(3);
     std::vector<uint8_t> b(54 + stride * h, 0);
@@ -36,18 +40,40 @@ std::vector<uint8_t> makeBmp(int w, int h, int bits = 24, bool topDown = false) 
     return b;
 }
 
-uint32_t expected(int x, int y) { return uint32_t(x) << 16 | uint32_t(y) << 8 | 0x5A; }
+uint32_t expected(int x, int y) { return uint32_t(uint8_t(x)) << 16 | uint32_t(uint8_t(y)) << 8 | 0x5A; }
+
+// The two ways in: bytes in memory, and a file read a block of rows at a time.
+bool fromFile(const std::vector<uint8_t>& bytes, Picture& p) {
+    const auto path = std::filesystem::temp_directory_path() / ("tavrix-bmp-" + std::to_string(::getpid()) + ".bmp");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const bool ok = loadBmp(path.string(), p);
+    std::filesystem::remove(path);
+    return ok;
+}
+bool fromMemory(const std::vector<uint8_t>& bytes, Picture& p) { return decodeBmp(bytes.data(), bytes.size(), p); }
+struct Reader {
+    const char* name;
+    bool (*read)(const std::vector<uint8_t>&, Picture&);
+};
+const Reader kReaders[] = {{"memory", fromMemory}, {"file", fromFile}};
 
 TEST(BmpFile, ReadsBottomUpTopDownAnd32Bit) {
     struct Case {
         int w, h, bits;
         bool topDown;
     };
-    for (const Case c : {Case{5, 3, 24, false}, Case{5, 3, 24, true}, Case{3, 4, 32, false}, Case{1, 1, 24, false}}) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " bits " + std::to_string(c.bits));
+    // 1000 x 70 at 24 bits is more rows than one block of the file reader.
+    for (const Reader& reader : kReaders)
+    for (const Case c : {Case{5, 3, 24, false}, Case{5, 3, 24, true}, Case{3, 4, 32, false}, Case{1, 1, 24, false},
+                         Case{1000, 70, 24, false}}) {
+        SCOPED_TRACE(std::string(reader.name) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " bits " +
+                     std::to_string(c.bits));
         const auto bytes = makeBmp(c.w, c.h, c.bits, c.topDown);
         Picture p;
-        ASSERT_TRUE(decodeBmp(bytes.data(), bytes.size(), p));
+        ASSERT_TRUE(reader.read(bytes, p));
         ASSERT_EQ(p.w, c.w);
         ASSERT_EQ(p.h, c.h);
         for (int y = 0; y < c.h; ++y)
@@ -79,24 +105,26 @@ TEST(BmpFile, RefusesOtherAndDamagedFiles) {
         {"offset past the end", 10, 0xFFFFFFF0u, 32},
         {"offset inside the header", 10, 20, 32},
     };
-    for (const Case& c : cases) {
-        auto bytes = makeBmp(4, 3);
-        if (c.width == 16)
-            put16(bytes, c.at, c.value);
-        else
-            put32(bytes, c.at, c.value);
-        Picture p;
-        EXPECT_FALSE(decodeBmp(bytes.data(), bytes.size(), p)) << c.what;
-    }
+    for (const Reader& reader : kReaders)
+        for (const Case& c : cases) {
+            auto bytes = makeBmp(4, 3);
+            if (c.width == 16)
+                put16(bytes, c.at, c.value);
+            else
+                put32(bytes, c.at, c.value);
+            Picture p;
+            EXPECT_FALSE(reader.read(bytes, p)) << reader.name << ": " << c.what;
+        }
 }
 
 TEST(BmpFile, EveryTruncationIsRefused) {
     const auto bytes = makeBmp(7, 5);
-    for (size_t n = 0; n < bytes.size(); ++n) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(n));  // its own allocation: ASan sees overreads
-        Picture p;
-        EXPECT_FALSE(decodeBmp(cut.data(), cut.size(), p)) << n << " bytes";
-    }
+    for (const Reader& reader : kReaders)
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(n));  // its own allocation: ASan sees overreads
+            Picture p;
+            EXPECT_FALSE(reader.read(cut, p)) << reader.name << ": " << n << " bytes";
+        }
 }
 
 TEST(BmpFile, LoadsTheShippedSkinAndRefusesAMissingFile) {

@@ -95,6 +95,15 @@ void lcdClear() {
     fillAll(c | c << 8 | c << 16);
 }
 
+void lcdClearRows(int y0, int y1) {
+    if (y0 < 0) y0 = 0;
+    if (y1 >= kLcdHeight) y1 = kLcdHeight - 1;
+    if (y0 > y1) return;
+    const uint32_t c = scale(255);
+    // Row y1 comes first in memory: the rows are one block from there.
+    fillWords(px(0, y1), (y1 - y0 + 1) * kLcdWidth, c | c << 8 | c << 16);
+}
+
 void lcdBlackout() { fillAll(0); }
 
 void lcdPutPixel(int index, uint32_t rgb) {

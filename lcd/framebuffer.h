@@ -46,6 +46,8 @@ uint32_t scaledPixel(uint8_t colour);
 
 void initPalette();
 void lcdClear();
+// lcdClear for rows y0..y1 only (inside the LCD).
+void lcdClearRows(int y0, int y1);
 void lcdBlackout();
 void lcdPutPixel(int index, uint32_t rgb);
 void lcdVLine(int x, int y0, int y1, uint8_t colour);

@@ -6,6 +6,8 @@
 #include "lcd/framebuffer.h"
 #include "lcd/text.h"
 
+void clearBetweenHeaderAndSoftkeys() { lcdClearRows(dev.softkeyBarRect.top + 1, dev.headerRect.bottom - 1); }
+
 void drawTabHeader() {
     const LcdRect& h = dev.headerRect;
     lcdFillRect(h.left, h.bottom, h.right, h.top, LightBlue);

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 void drawTabHeader();
+// lcdClear for a screen that draws both the tab header and the softkey bar: those two bands are
+// left alone, since drawTabHeader and drawSoftkeys paint every pixel of them.
+void clearBetweenHeaderAndSoftkeys();
 void drawBatteryIcon();
 // Four labels for F1..F4; "" leaves a softkey without function, "****" draws the sun and
 // loudspeaker icon in the third cell.

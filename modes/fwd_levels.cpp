@@ -134,7 +134,7 @@ void enterFwdAnalyzer() {
 }
 
 void drawChannelLevels() {
-    lcdClear();
+    clearBetweenHeaderAndSoftkeys();
     drawTabHeader();
     lcdDrawText(116, dev.headerRect.bottom + 3, TF_CENTER, "SLM");
     lcdDrawText(0, kReadoutY, 0, "dBmV");

@@ -67,7 +67,7 @@ void openChannelSpectrum() {
 }
 
 void drawFwdSpectrum() {
-    lcdClear();
+    clearBetweenHeaderAndSoftkeys();
     drawTabHeader();
     lcdDrawText(116, dev.headerRect.bottom + 3, TF_CENTER, "FWD spectrum");
     lcdDrawText(0, 141, 0, "dBmV");

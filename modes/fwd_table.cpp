@@ -68,7 +68,7 @@ int channelTableRows() {
 }
 
 void drawChannelTable() {
-    lcdClear();
+    clearBetweenHeaderAndSoftkeys();
     drawTabHeader();
     const int rows = channelTableRows();
     fillRowTexts(rows);

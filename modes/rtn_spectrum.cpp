@@ -89,7 +89,7 @@ void enterTdrSpectrum() {
 }
 
 void drawRtnSpectrum() {
-    lcdClear();
+    clearBetweenHeaderAndSoftkeys();
     drawTabHeader();
     dev.textBoxWidth = 0;
     dev.textColour = 0;

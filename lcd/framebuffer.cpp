@@ -188,25 +188,35 @@ void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour) {
 void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
     if (count < 2) return;
     const uint32_t w = colourWord(colour);
-    // Each segment is one column wide: lcdLine's pixels are then its rows from the lower end to
-    // the upper, each at the column lcdLine's steep case rounds to. For a rise of -1, 0 or 1
-    // lcdLine takes its flat case, which gives the same two pixels, (x, r0) and (x + 1, r1): the
-    // steep formula with exact small integers lands on them, and (x + 1, r1) is written in any
-    // case. One path for every segment keeps a noisy trace free of mispredicted branches.
+    uint32_t* const frame = dev.LcdFrame;
+    // Each segment is one column wide, and lcdLine's steep case puts row y of it at column
+    // x + (y - r0) / dy, rounded: x for the rows nearer r0, x + 1 for those nearer r1. Away from
+    // the middle that value is at least 1 / (2 |dy|) from a half, far more than its float
+    // arithmetic can be off; only a middle row (dy even) is rounded as lcdLine rounds it. A rise
+    // of 0 is the two pixels (x, r0) and (x + 1, r0), and lcdLine's flat case, which it takes for
+    // a rise of -1, 0 or 1, gives the same pixels as this.
     for (int i = 1; i < count; ++i) {
         const int x = x0 + i - 1, r0 = rows[i - 1], r1 = rows[i];
-        const int dy = r1 - r0;
-        const float m = 1.0f / float(dy != 0 ? dy : 1);
-        const float c = float(x) - float(r0) * m;
-        const int lo = r0 < r1 ? r0 : r1, hi = r0 < r1 ? r1 : r0;
-        int row = pixelIndex(0, lo);
-        for (int y = lo; y <= hi; ++y, row -= kLcdWidth) {
-            const int px = roundCoord(float(y) * m + c);
-            checkPixel(px, y);
-            dev.LcdFrame[row + px] = w;
-        }
+        const int dy = r1 - r0, n = dy < 0 ? -dy : dy;
+        checkPixel(x, r0);
         checkPixel(x + 1, r1);
-        dev.LcdFrame[pixelIndex(x + 1, r1)] = w;
+        int at = pixelIndex(x, r0);
+        if (n == 0) {
+            frame[at] = frame[at + 1] = w;
+            continue;
+        }
+        const int step = dy < 0 ? kLcdWidth : -kLcdWidth;  // one row on toward r1
+        int k = 0;
+        for (; 2 * k < n; ++k, at += step) frame[at] = w;
+        if (2 * k == n) {
+            const float m = 1.0f / float(dy), c = float(x) - float(r0) * m;
+            const int y = r0 + (dy < 0 ? -k : k), px = roundCoord(float(y) * m + c);
+            checkPixel(px, y);
+            frame[at + px - x] = w;
+            ++k;
+            at += step;
+        }
+        for (++at; k <= n; ++k, at += step) frame[at] = w;
     }
 }
 

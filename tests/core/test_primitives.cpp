@@ -161,6 +161,38 @@ TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
         {},
         noisyTrace(),
     };
+    // Every rise from every row to every row, at columns where the float arithmetic of lcdLine's
+    // rounding differs (the edges, and on either side of powers of two). The segment's rows of its
+    // two columns are compared and put back for the next one; a pixel written anywhere else stays
+    // and is found after the column's last segment.
+    for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+    std::vector<uint32_t> line(2 * kLcdHeight);
+    for (int x : {0, 1, 63, 64, 127, 128, 230}) {
+        for (int r0 = 0; r0 < kLcdHeight; ++r0)
+            for (int r1 = 0; r1 < kLcdHeight; ++r1) {
+                const int lo = std::min(r0, r1), hi = std::max(r0, r1);
+                lcdLine(x, r0, x + 1, r1, Magenta);
+                for (int y = lo; y <= hi; ++y)
+                    for (int c = 0; c < 2; ++c) {
+                        uint32_t& p = dev.LcdFrame[pixelIndex(x + c, y)];
+                        line[size_t(2 * y + c)] = p;
+                        p = kSentinel;
+                    }
+                const int rows[2] = {r0, r1};
+                lcdPolyline(x, rows, 2, Magenta);
+                int differing = 0;
+                for (int y = lo; y <= hi; ++y)
+                    for (int c = 0; c < 2; ++c) {
+                        uint32_t& p = dev.LcdFrame[pixelIndex(x + c, y)];
+                        differing += p != line[size_t(2 * y + c)];
+                        p = kSentinel;
+                    }
+                ASSERT_EQ(differing, 0) << "x " << x << ", row " << r0 << " to " << r1;
+            }
+        ASSERT_EQ(std::count(std::begin(dev.LcdFrame), std::end(dev.LcdFrame), kSentinel), kLcdPixels)
+            << "x " << x << ": pixels outside the segments";
+    }
+
     for (double factor : {1.0, 0.7}) {
         for (const auto& rows : traces) {
             SCOPED_TRACE(::testing::Message() << rows.size() << " points, brightness factor " << factor);

@@ -269,8 +269,16 @@ int SdlWindow::run() {
         while (open) {
             if (ask || presented_) {
                 ask = presented_ = false;
-                while (open && SDL_PollEvent(&e)) open = handleEvent(e, elapsedUs() / 1000);
-                continue;  // handling may have presented: ask again until SDL has nothing
+                // SDL reads the connection once per round of SDL_PollEvent calls: it stops at a
+                // marker it queued when it read. Handling an event can itself take in what has
+                // arrived meanwhile (a request flushed to the server reads the connection too),
+                // where the wait below would not see it; so a round that handled anything, or
+                // presented, is followed by another, until one finds nothing.
+                while (open && SDL_PollEvent(&e)) {
+                    open = handleEvent(e, elapsedUs() / 1000);
+                    ask = true;
+                }
+                continue;
             }
             // Ticks that would change nothing (a refresh tick on a menu) are not woken for; they
             // are delivered, as the no-ops they are, with the next wake-up.

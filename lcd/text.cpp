@@ -1,5 +1,9 @@
 #include "lcd/text.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "lcd/font.h"
 #include "lcd/framebuffer.h"
 
@@ -11,6 +15,28 @@ int textWidth(const char* text) {
 
 namespace {
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TAVRIX_GLYPH_ROWS_AVX2 1
+// A glyph row is eight pixels, 32 bytes: one masked store writes its ink, where a store per pixel
+// waits on the frame's cache line again and again.
+__attribute__((target("avx2"))) void drawGlyphRowsAvx2(uint32_t* topLeft, uint32_t w, unsigned char code) {
+    const __m256i colour = _mm256_set1_epi32(int(w));
+    const __m256i lanes = _mm256_setr_epi32(128, 64, 32, 16, 8, 4, 2, 1);  // bit 7 is the leftmost pixel
+    for (int r = 0; r < kGlyphRows; ++r) {
+        const uint8_t bits = glyphRow(code, r);
+        if (!bits) continue;
+        const __m256i ink = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits), lanes), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(topLeft + r * kLcdWidth), ink, colour);
+    }
+}
+
+bool processorHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+bool vectorGlyphs = processorHasAvx2();
+#endif
+
 // The ink of one glyph in the stored pixel word w. A glyph wholly inside the LCD (the usual case) is
 // drawn from its list of ink pixels, with no test per pixel.
 void drawGlyphWord(int x, int y, uint32_t w, char ch) {
@@ -20,6 +46,12 @@ void drawGlyphWord(int x, int y, uint32_t w, char ch) {
         checkPixel(x, y + 10);
         checkPixel(x + 7, y - 1);
         uint32_t* const topLeft = dev.LcdFrame + pixelIndex(x, y + 10);
+#ifdef TAVRIX_GLYPH_ROWS_AVX2
+        if (vectorGlyphs) {
+            drawGlyphRowsAvx2(topLeft, w, code);
+            return;
+        }
+#endif
         const uint16_t* const end = GlyphInkOffset + GlyphInkStart[code + 1];
         for (const uint16_t* o = GlyphInkOffset + GlyphInkStart[code]; o != end; ++o) topLeft[*o] = w;
         return;
@@ -42,6 +74,14 @@ void drawGlyphWord(int x, int y, uint32_t w, char ch) {
 }
 
 }  // namespace
+
+void setVectorGlyphs(bool on) {
+#ifdef TAVRIX_GLYPH_ROWS_AVX2
+    vectorGlyphs = on && processorHasAvx2();
+#else
+    (void)on;
+#endif
+}
 
 void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) { drawGlyphWord(x, y, scaledPixel(colour), ch); }
 

@@ -130,6 +130,25 @@ TEST_F(Text, BoxIsCutAtTheRightEdge) {
 
 // A label centred near an edge reaches past it: only its pixels on the LCD are drawn, none wrap
 // round to the other side of a neighbouring row.
+// Both ways of drawing a glyph inside the LCD, with vector stores and without, ink exactly its
+// bits: every glyph, in two opposite corners a glyph can reach and in the middle.
+TEST_F(Text, EveryGlyphInksItsBitsWithAndWithoutVectorStores) {
+    struct Place {
+        int x, y;
+    };
+    for (bool vector : {true, false}) {
+        setVectorGlyphs(vector);
+        for (const Place p : {Place{0, 1}, Place{224, 163}, Place{101, 77}})
+            for (int code = 0; code < kGlyphCount; ++code) {
+                SetUp();
+                lcdDrawGlyph(p.x, p.y, Magenta, char(code));
+                ASSERT_EQ(written(), glyphInk(char(code), p.x, p.y))
+                    << (vector ? "vector" : "plain") << ", code " << code << " at " << p.x << "," << p.y;
+            }
+    }
+    setVectorGlyphs(true);
+}
+
 TEST_F(Text, GlyphsPastAnEdgeKeepOnlyTheirPixelsOnTheLcd) {
     struct Case {
         int x, y;

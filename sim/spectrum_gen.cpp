@@ -106,6 +106,22 @@ double returnNoiseFloorDb(int r) {
     return noiseFloorDb[r & (kNoiseValues - 1)];
 }
 
+// The noise floor as the traces store it, float(returnNoiseFloorDb(r) + 30 + cal), for every
+// noise value at one calibration: made again when the calibration changes. Half the size of the
+// table of doubles, it keeps the sweep's reads in the cache.
+float noiseFloorTrace[kNoiseValues];
+double noiseFloorTraceCal = 0;
+bool noiseFloorTraceReady = false;
+
+const float* noiseFloorTraceFor(double cal) {
+    if (!noiseFloorTraceReady || noiseFloorTraceCal != cal) {
+        for (int v = 0; v < kNoiseValues; ++v) noiseFloorTrace[v] = float(returnNoiseFloorDb(v) + 30 + cal);
+        noiseFloorTraceCal = cal;
+        noiseFloorTraceReady = true;
+    }
+    return noiseFloorTrace;
+}
+
 }  // namespace
 
 void generateChannelLevels() {
@@ -164,6 +180,7 @@ void generateReturnSpectrum() {
     constexpr double kHalfBand = 2.7;  // MHz
 
     const double cal = dev.settings.rtnSaLevelCal * 0.1;
+    const float* const floorTrace = noiseFloorTraceFor(cal);
     for (int i = 0; i < n; ++i) {
         const int r1 = nextNoise();
         double x = std::fabs(r1 * 3e-9 + 0.0002);
@@ -174,8 +191,8 @@ void generateReturnSpectrum() {
                 x *= amplitude[k];
                 raised = true;
             }
-        dev.liveTrace[i] = float((raised ? ampToDb(std::fabs(x)) : returnNoiseFloorDb(r1)) + 30 + cal);
+        dev.liveTrace[i] = raised ? float(ampToDb(std::fabs(x)) + 30 + cal) : floorTrace[r1];
         const int r2 = nextNoise();
-        dev.noiseTrace[i] = float(returnNoiseFloorDb(r2) + 30 + cal);
+        dev.noiseTrace[i] = floorTrace[r2];
     }
 }

@@ -38,6 +38,9 @@ const char* const kFrameCopy = "LcdFrame memcpy";
 uint32_t copyTarget[kLcdPixels];
 
 void FrameCopy(benchmark::State& state) {
+    // The frame as presenting finds it: drawn. Memory never written reads as the kernel's one
+    // zero page, and a copy from it would time little more than the stores.
+    for (int i = 0; i < kLcdPixels; ++i) dev.LcdFrame[i] = uint32_t(i) * 2654435761u & 0xFFFFFFu;
     for (auto _ : state) {
         std::memcpy(copyTarget, dev.LcdFrame, kLcdBytes);
         benchmark::DoNotOptimize(copyTarget);
@@ -137,8 +140,8 @@ int main(int argc, char** argv) {
     fs::copy(fs::path(DATA_DIR) / "serv", dir / "serv", fs::copy_options::recursive);
     setDataDir(dir.c_str());
 
-    // Each benchmark runs five times and keeps its fastest run: on a shared machine the minimum is
-    // the figure least disturbed by other work, for the frame copy and the screens alike.
+    // Each benchmark runs twelve short times and keeps its fastest run: on a shared machine the
+    // minimum is the figure least disturbed by other work, for the frame copy and the screens alike.
     // TAVRIX_BENCH_ITERATIONS=N instead runs every benchmark once for exactly N events, for
     // counting instructions under callgrind rather than timing.
     const char* fixed = std::getenv("TAVRIX_BENCH_ITERATIONS");
@@ -148,13 +151,21 @@ int main(int argc, char** argv) {
             b->Iterations(iterations);
             return;
         }
-        b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+        b->Repetitions(12)->MinTime(0.1)->ReportAggregatesOnly(true)->ComputeStatistics(
             "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
     };
     add(benchmark::RegisterBenchmark(kFrameCopy, FrameCopy));
     for (const ScreenCase& c : kScreenCases) add(benchmark::RegisterBenchmark(c.name, ScreenEvent, &c));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    // Repetitions run in a random order across all benchmarks, so that a slow spell of the machine
+    // (seconds long on a shared one) takes a few repetitions of many benchmarks, not all of one.
+    // Flags given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -100,7 +100,8 @@ bool loadBmp(const std::string& path, Picture& out) {
     if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
     uint8_t header[54];
     BmpLayout l;
-    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, f.get()) != sizeof header ||
+    if (size < 0 || size > kMaxBmpFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0 ||
+        std::fread(header, 1, sizeof header, f.get()) != sizeof header ||
         !parseBmpHeader(header, sizeof header, size_t(size), l) || std::fseek(f.get(), long(l.offset), SEEK_SET) != 0)
         return false;
     allocate(l, out);

@@ -10,6 +10,8 @@
 
 // The largest width or height accepted, so that a hostile header cannot ask for gigabytes.
 inline constexpr int kMaxBmpSide = 8192;
+// The largest file loadBmp reads.
+inline constexpr long kMaxBmpFileBytes = 64L << 20;
 
 bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out);
 // Reads and decodes a file; false when it is missing, unreadable or refused.

@@ -90,10 +90,7 @@ static void fillWords(uint32_t* p, int n, uint32_t word) {
 
 static void fillAll(uint32_t word) { fillWords(dev.LcdFrame, kLcdPixels, word); }
 
-void lcdClear() {
-    uint32_t c = scale(255);
-    fillAll(c | c << 8 | c << 16);
-}
+void lcdClear() { lcdClearRows(0, kLcdHeight - 1); }
 
 void lcdClearRows(int y0, int y1) {
     if (y0 < 0) y0 = 0;

@@ -122,7 +122,10 @@ int printTable(const TableReporter& rep, bool judgeBudgets) {
         const bool bad = (judgeBudgets && ratio > limit) || rep.failed.count(c.name);
         over += bad;
         std::printf("%-36s %-8s %10.0f %7.2f %7.1f%s\n", c.name, c.event == KeyRefresh ? "tick" : "key", it->second,
-                    ratio, limit, rep.failed.count(c.name) ? "  FAILED" : bad ? "  OVER" : "");
+                    ratio, limit,
+                    rep.failed.count(c.name) ? "  FAILED"
+                    : bad                    ? "  OVER"
+                                             : "");
     }
     if (!judgeBudgets)
         std::printf(over ? "\n%d screen(s) failed\n" : "\nevery screen reached (fixed iterations: no budgets)\n", over);

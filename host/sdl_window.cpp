@@ -283,13 +283,15 @@ int SdlWindow::run() {
             // Ticks that would change nothing (a refresh tick on a menu) are not woken for; they
             // are delivered, as the no-ops they are, with the next wake-up.
             const int64_t due = nextEffectiveDeadline();
-            int64_t waitUs = due == TimerSet::kNever ? kLongestWaitUs : std::min(due * 1000 - elapsedUs(), kLongestWaitUs);
+            int64_t waitUs =
+                due == TimerSet::kNever ? kLongestWaitUs : std::min(due * 1000 - elapsedUs(), kLongestWaitUs);
             if (waitUs < 0) waitUs = 0;
             const timespec timeout{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
             pollfd connection{fd, POLLIN, 0};
             const int ready = ppoll(&connection, 1, &timeout, &waitMask);
             const int64_t nowUs = elapsedUs();
-            if (ready != 0 || due == TimerSet::kNever || due * 1000 > nowUs) ask = true;  // input, a signal, or no timer due
+            if (ready != 0 || due == TimerSet::kNever || due * 1000 > nowUs)
+                ask = true;  // input, a signal, or no timer due
             noteLateness(due, nowUs);
             advanceTo(nowUs / 1000);
         }

@@ -1,7 +1,6 @@
 // The BMP reader: the formats it accepts, and that damaged or hostile files are refused without
 // reading past the bytes given (the sanitizer builds catch any stray read).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -67,18 +66,18 @@ TEST(BmpFile, ReadsBottomUpTopDownAnd32Bit) {
     };
     // 1000 x 70 at 24 bits is more rows than one block of the file reader.
     for (const Reader& reader : kReaders)
-    for (const Case c : {Case{5, 3, 24, false}, Case{5, 3, 24, true}, Case{3, 4, 32, false}, Case{1, 1, 24, false},
-                         Case{1000, 70, 24, false}}) {
-        SCOPED_TRACE(std::string(reader.name) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " bits " +
-                     std::to_string(c.bits));
-        const auto bytes = makeBmp(c.w, c.h, c.bits, c.topDown);
-        Picture p;
-        ASSERT_TRUE(reader.read(bytes, p));
-        ASSERT_EQ(p.w, c.w);
-        ASSERT_EQ(p.h, c.h);
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) EXPECT_EQ(p.at(x, y), expected(x, y)) << x << "," << y;
-    }
+        for (const Case c : {Case{5, 3, 24, false}, Case{5, 3, 24, true}, Case{3, 4, 32, false}, Case{1, 1, 24, false},
+                             Case{1000, 70, 24, false}}) {
+            SCOPED_TRACE(std::string(reader.name) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " bits " +
+                         std::to_string(c.bits));
+            const auto bytes = makeBmp(c.w, c.h, c.bits, c.topDown);
+            Picture p;
+            ASSERT_TRUE(reader.read(bytes, p));
+            ASSERT_EQ(p.w, c.w);
+            ASSERT_EQ(p.h, c.h);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) EXPECT_EQ(p.at(x, y), expected(x, y)) << x << "," << y;
+        }
 }
 
 TEST(BmpFile, RefusesOtherAndDamagedFiles) {
@@ -121,7 +120,8 @@ TEST(BmpFile, EveryTruncationIsRefused) {
     const auto bytes = makeBmp(7, 5);
     for (const Reader& reader : kReaders)
         for (size_t n = 0; n < bytes.size(); ++n) {
-            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(n));  // its own allocation: ASan sees overreads
+            std::vector<uint8_t> cut(bytes.begin(),
+                                     bytes.begin() + long(n));  // its own allocation: ASan sees overreads
             Picture p;
             EXPECT_FALSE(reader.read(cut, p)) << reader.name << ": " << n << " bytes";
         }

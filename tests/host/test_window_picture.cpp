@@ -75,10 +75,10 @@ TEST_F(WindowPictureTest, KeysDrawnBetweenReadsLandInTheirOrder) {
         bool readAfter;  // read the picture after this draw
     };
     const Draw draws[] = {
-        {KeyEnter, true, false}, {KeyLeft, true, false},  {KeyEnter, false, true},                        // Enter on top
-        {KeyUp, true, false},    {KeyLeft, false, true},                                                  // Left on top
-        {KeyLeft, true, false},  {KeyEnter, true, true},                                                  // Enter on top
-        {KeyEnter, false, false}, {KeyUp, false, false}, {KeyLeft, false, true},
+        {KeyEnter, true, false},  {KeyLeft, true, false}, {KeyEnter, false, true},  // Enter on top
+        {KeyUp, true, false},     {KeyLeft, false, true},                           // Left on top
+        {KeyLeft, true, false},   {KeyEnter, true, true},                           // Enter on top
+        {KeyEnter, false, false}, {KeyUp, false, false},  {KeyLeft, false, true},
     };
     WindowPicture pic(bmpDir());
     Picture expected = pic.canvas();

@@ -134,6 +134,21 @@ TEST(BmpFile, LoadsTheShippedSkinAndRefusesAMissingFile) {
     EXPECT_EQ(p.h, 820);
     EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp/none.bmp", p));
     EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp", p)) << "a folder";
+
+    // A file past the size limit whose header and rows would be whole: refused before reading.
+    const int w = 8192, h = int(kMaxBmpFileBytes / (3 * 8192)) + 1;
+    auto bytes = makeBmp(1, 1);
+    put32(bytes, 18, uint32_t(w));
+    put32(bytes, 22, uint32_t(h));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("tavrix-bmp-big-" + std::to_string(::getpid()) + ".bmp");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), 54);
+    }
+    std::filesystem::resize_file(path, 54 + size_t(3 * w) * size_t(h));  // sparse: costs no disk
+    EXPECT_FALSE(loadBmp(path.string(), p)) << "a file of " << std::filesystem::file_size(path) << " bytes";
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Measures the desktop window under Xvfb: CPU use over 20 s (/usr/bin/time), timer lateness and
 # the time from start to the first frame, with the instrument off, on the Modes list, and on the
-# return spectrum analyzer (ten frames a second). Not part of the tests: it takes a minute.
+# return spectrum analyzer (ten frames a second). First it measures the same way a bare SDL window
+# of the same size (tools/window_floor.cpp): what starting any SDL window costs on this machine,
+# the part of each figure the simulator cannot go below. Not part of the tests: it takes a minute
+# and a half.
 # Usage: tools/window-cpu.sh [BUILD_DIR] [SECONDS]   (default build/release, 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 secs=${2:-20}
 sim="$(realpath "$build/tavrix-sim")"
+cmake --build "$build" --target window-floor >/dev/null
+floor="$(realpath "$build/window-floor")"
 for tool in Xvfb xdotool /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "window-cpu: $tool is missing (tools/deps.sh test)" >&2; exit 1; }
 done
@@ -58,10 +63,21 @@ measure() {  # name, budget (% of a core over the whole run), then the keys to r
     "$(awk '/expiries|late_us/ {printf "%s %s  ", $1, $2}' "$work/timing")"
 }
 
+floor() {  # the bare SDL window: started, painted, left alone
+  /usr/bin/time -f '%U %S' -o "$work/time" timeout -s TERM "$secs" "$floor" > "$work/floor" || true
+  local user sys total
+  read -r user sys < <(tail -1 "$work/time")
+  total=$(awk '/cpu_us_total/ {print $2}' "$work/floor")
+  printf '%-16s cpu %4.2f %% of a core (time), %5.3f %% (rusage: %d ms, nearly all of it the start)\n' \
+    "bare SDL window" "$(echo "($user + $sys) * 100 / $secs" | bc -l)" "$(echo "$total / $secs / 10000" | bc -l)" \
+    $((total / 1000))
+}
+
 off() { :; }
 modes() { hold 133 592 1.3; }
 rtn() { modes; click 199 537; click 199 537; click 199 494; click 199 494; }
 echo "$build, $secs s each, under Xvfb"
+floor
 measure "instrument off" 0.1 off
 measure "Modes list" 0.1 modes
 measure "return spectrum" 0.5 rtn

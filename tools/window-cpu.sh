@@ -63,7 +63,7 @@ measure() {  # name, budget (% of a core over the whole run), then the keys to r
     "$(awk '/expiries|late_us/ {printf "%s %s  ", $1, $2}' "$work/timing")"
 }
 
-floor() {  # the bare SDL window: started, painted, left alone
+measure_floor() {  # the bare SDL window: started, painted, left alone
   /usr/bin/time -f '%U %S' -o "$work/time" timeout -s TERM "$secs" "$floor" > "$work/floor" || true
   local user sys total
   read -r user sys < <(tail -1 "$work/time")
@@ -77,7 +77,7 @@ off() { :; }
 modes() { hold 133 592 1.3; }
 rtn() { modes; click 199 537; click 199 537; click 199 494; click 199 494; }
 echo "$build, $secs s each, under Xvfb"
-floor
+measure_floor
 measure "instrument off" 0.1 off
 measure "Modes list" 0.1 modes
 measure "return spectrum" 0.5 rtn

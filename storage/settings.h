@@ -12,5 +12,7 @@ void loadSettings();
 // Replaces the file with the 200-byte image, through a temporary file and a rename, so a failed
 // save leaves the previous file whole. Returns 1 on success, 0 on failure.
 uint8_t saveSettings();
-// The repair rules alone, in file order (the channel range needs the plan already loaded).
-void repairSettings();
+// Every field's repair rule, in file order (the channel range needs the plan already loaded), and
+// the brightness factor that follows from the brightness. Returns the fields it changed, bit k for
+// row k of kSettingsFields; a new file tag is set without being counted.
+uint64_t repairSettings();

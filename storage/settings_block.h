@@ -3,16 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
-// Byte layout of the settings file (integers little-endian, i32 two's complement, no padding):
-//   off width field
+// Byte layout of the settings file (integers little-endian, i32 two's complement, no padding).
+// The same rows, with their limits, repair rules and factory values, drive the code: the table
+// kSettingsFields in storage/settings_fields.h; a test holds this comment to it.
+//   off width field                meaning
 //    0   3   fileTag               tag bytes 1, 12, 11; never interpreted
 //    3   1   brightness            LCD brightness step 0..7
 //    4   1   volume                volume step 0..8 (0 = off)
 //    5   1   tvStandard            0 NTSC, 1 PAL B/G, 2 PAL D/K
 //    6   1   vopPercent            velocity of propagation, % (60..90)
-//    7   1   cableType             0..10
+//    7   1   cableType             cable type 0..10 (0 = RG 6)
 //    8   1   distanceUnit          0 meter, 1 feet
-//    9   1   rtnBand               0 42 MHz, 1 65 MHz, 2 85 MHz
+//    9   1   rtnBand               return band: 0 42 MHz, 1 65 MHz, 2 85 MHz
 //   10   1   txMode                0 continual, 1 single
 //   11   1   bluetoothOn           0 off, 1 on
 //   12   4   bluetoothPin          four decimal digits, first digit first
@@ -85,6 +87,23 @@ struct SettingsBlock {
 };
 
 inline constexpr size_t kSettingsFileSize = 200;
+
+// Values of the settings bytes that the instrument's logic tests. They are what the file holds,
+// so none of them may change.
+namespace TvStandard {
+inline constexpr uint8_t Ntsc = 0, PalBg = 1, PalDk = 2;
+}  // namespace TvStandard
+namespace TxMode {
+inline constexpr uint8_t Continual = 0, Single = 1;  // Single: one sweep per start
+}  // namespace TxMode
+namespace MarkerMode {
+inline constexpr uint8_t Off = 0, Max = 1, Normal = 2;  // Max follows the peak; Normal is moved by hand
+}  // namespace MarkerMode
+static_assert(TvStandard::PalDk == 2 && TxMode::Single == 1 && MarkerMode::Normal == 2, "stored in serv/settings");
+
+// A return band frequency index (the F min and F max bytes): steps of 5 MHz, except index 0,
+// which stands for 2 MHz, where the return band starts.
+inline constexpr int frequencyIndexMHz(int index) { return index == 0 ? 2 : 5 * index; }
 
 // The file image of a block and back; the in-memory struct has its own alignment, the file none.
 void encodeSettings(const SettingsBlock& s, uint8_t out[kSettingsFileSize]);

@@ -4,7 +4,9 @@
 //
 // Source: one "field = value" per line, the field named as in SettingsBlock; array fields take
 // their values separated by spaces ("bluetoothPin = 1 2 3 4"). Text from '#' to the end of a line
-// is a comment; blank lines are ignored. Fields not given stay 0, except fileTag, which is 1 12 11.
+// is a comment; blank lines are ignored. Fields not given keep their factory value (the table of
+// fields in storage/settings_fields.h), so a file that differs from the factory settings in a few
+// fields needs only those lines.
 //
 // Every value must already be one that loading keeps unchanged: each field inside the range the
 // load repairs it into, and the pairs consistent (band-pass min below max, frequency index pairs
@@ -12,8 +14,7 @@
 // increasing with both list markers inside it). The channel range is checked against the table
 // capacity of 150 only; the plan of the chosen standard may be shorter.
 //
-// Errors print "SOURCE:LINE: reason" (or "SOURCE: reason" for a field left out) and exit with
-// status 1; the output file is then not written.
+// Errors print "SOURCE:LINE: reason" and exit with status 1; the output file is then not written.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,109 +24,20 @@
 #include <string>
 #include <vector>
 
-#include "storage/settings_block.h"
+#include "storage/settings_fields.h"
 
 namespace {
 
-enum class Width { U8, I32 };
-
-struct Field {
-    const char* name;
-    size_t offset;  // within the in-memory SettingsBlock
-    Width width;
-    int count;       // values in the field; reserved accepts fewer (the rest stay 0)
-    int64_t lo, hi;  // range each value must lie in
-};
-
-#define FIELD(name, width, count, lo, hi) \
-    Field { #name, offsetof(SettingsBlock, name), Width::width, count, lo, hi }
-
-// The fields in file order, with the ranges the load repairs them into.
-constexpr Field kFields[] = {
-    FIELD(fileTag, U8, 3, 0, 255),  // only 1 12 11 survives a load; checked separately
-    FIELD(brightness, U8, 1, 0, 7),
-    FIELD(volume, U8, 1, 0, 8),
-    FIELD(tvStandard, U8, 1, 0, 2),
-    FIELD(vopPercent, U8, 1, 60, 90),
-    FIELD(cableType, U8, 1, 0, 10),
-    FIELD(distanceUnit, U8, 1, 0, 1),
-    FIELD(rtnBand, U8, 1, 0, 2),
-    FIELD(txMode, U8, 1, 0, 1),
-    FIELD(bluetoothOn, U8, 1, 0, 1),
-    FIELD(bluetoothPin, U8, 4, 0, 9),
-    FIELD(tunerClockOffsetHz, I32, 1, -999, 999),
-    FIELD(passiveCpdDelayCal, I32, 1, -999, 999),
-    FIELD(activeCpdDelayCal, I32, 1, -999, 999),
-    FIELD(rtnSaLevelCal, I32, 1, -99, 99),
-    FIELD(fwdSaLevelCal, I32, 1, -99, 99),
-    FIELD(leakageLevelCal, I32, 1, -99, 99),
-    FIELD(activeCpdTxLevel, U8, 1, 0, 2),
-    FIELD(passiveCpdDelayScale, U8, 1, 0, 1),
-    FIELD(passiveCpdBpfMinMHz, U8, 1, 8, 16),
-    FIELD(passiveCpdBpfMaxMHz, U8, 1, 8, 16),
-    FIELD(tdrRtnFminIndex, U8, 1, 0, 20),
-    FIELD(tdrRtnFmaxIndex, U8, 1, 0, 20),
-    FIELD(tdrTxLevelIndex, U8, 1, 0, 4),
-    FIELD(marker1Mode, U8, 1, 0, 2),
-    FIELD(marker2Mode, U8, 1, 0, 2),
-    FIELD(deltaMarkerOff, U8, 1, 0, 1),
-    FIELD(rtnFminIndex, U8, 1, 0, 20),
-    FIELD(rtnFmaxIndex, U8, 1, 0, 20),
-    FIELD(refLevelIndex, U8, 1, 0, 4),
-    FIELD(rtnScaleIndex, U8, 1, 0, 1),
-    FIELD(fwdChannelMin, U8, 1, 0, 149),
-    FIELD(fwdChannelMax, U8, 1, 0, 149),
-    FIELD(fwdListMarker1, U8, 1, 0, 149),
-    FIELD(fwdListMarker2, U8, 1, 0, 149),
-    FIELD(leakageF1kHz, I32, 1, 50000, 999999),
-    FIELD(leakageF2kHz, I32, 1, 50000, 999999),
-    FIELD(reserved, U8, 134, 0, 255),
-};
-#undef FIELD
-
-constexpr size_t fileBytes() {
-    size_t n = 0;
-    for (const Field& f : kFields) n += size_t(f.count) * (f.width == Width::U8 ? 1 : 4);
-    return n;
-}
-static_assert(fileBytes() == kSettingsFileSize, "every byte of the settings file has a field");
-
-constexpr size_t kFieldCount = sizeof kFields / sizeof kFields[0];
+using Field = SettingsField;
 
 struct SourceError {
     int line;  // 0: not tied to a line
     std::string reason;
 };
 
-int64_t get(const SettingsBlock& s, const Field& f, int index) {
-    const auto* base = reinterpret_cast<const unsigned char*>(&s) + f.offset;
-    if (f.width == Width::U8) return base[index];
-    int32_t v;
-    std::memcpy(&v, base + 4 * index, 4);
-    return v;
-}
+int64_t get(const SettingsBlock& s, const Field& f, int index) { return settingsValue(s, f, index); }
 
-void set(SettingsBlock& s, const Field& f, int index, int64_t value) {
-    auto* base = reinterpret_cast<unsigned char*>(&s) + f.offset;
-    if (f.width == Width::U8) {
-        base[index] = uint8_t(value);
-    } else {
-        const int32_t v = int32_t(value);
-        std::memcpy(base + 4 * index, &v, 4);
-    }
-}
-
-const Field* findField(const std::string& name) {
-    for (const Field& f : kFields)
-        if (name == f.name) return &f;
-    return nullptr;
-}
-
-size_t indexOf(const char* name) {
-    for (size_t i = 0; i < kFieldCount; ++i)
-        if (std::strcmp(kFields[i].name, name) == 0) return i;
-    return kFieldCount;
-}
+size_t indexOf(const char* name) { return size_t(findSettingsField(name) - kSettingsFields); }
 
 // An optionally signed decimal integer, the whole token.
 bool parseInteger(const std::string& text, int64_t& value) {
@@ -143,19 +55,15 @@ bool parseInteger(const std::string& text, int64_t& value) {
     return true;
 }
 
-std::string rangeText(const Field& f) { return std::to_string(f.lo) + ".." + std::to_string(f.hi); }
+std::string rangeText(const Field& f) { return std::to_string(f.min) + ".." + std::to_string(f.max); }
 
 class SettingsSource {
 public:
-    SettingsSource() {
-        std::memset(&block_, 0, sizeof block_);
-        block_.fileTag[0] = 1, block_.fileTag[1] = 12, block_.fileTag[2] = 11;
-    }
+    SettingsSource() : block_(factorySettings()) {}
 
     void parse(std::istream& in) {
         std::string raw;
         for (int line = 1; std::getline(in, raw); ++line) parseLine(raw.substr(0, raw.find('#')), line);
-        checkLeftOut();
         checkPairs();
     }
 
@@ -163,7 +71,7 @@ public:
 
 private:
     SettingsBlock block_;
-    int lineOf_[kFieldCount] = {};  // 0: not given
+    int lineOf_[kSettingsFieldCount] = {};  // 0: not given
 
     void parseLine(const std::string& text, int line) {
         const size_t equals = text.find('=');
@@ -175,9 +83,9 @@ private:
         }
         if (equals == std::string::npos) throw SourceError{line, "expected \"field = value\""};
         if (left >> extra) throw SourceError{line, "field name \"" + name + " " + extra + "\" has a space"};
-        const Field* f = findField(name);
+        const Field* f = findSettingsField(name.c_str());
         if (!f) throw SourceError{line, "unknown field \"" + name + "\""};
-        int& given = lineOf_[f - kFields];
+        int& given = lineOf_[f - kSettingsFields];
         if (given) throw SourceError{line, name + " already set on line " + std::to_string(given)};
         given = line;
 
@@ -186,29 +94,21 @@ private:
         for (std::string token; right >> token;) {
             int64_t v;
             if (!parseInteger(token, v)) throw SourceError{line, name + ": \"" + token + "\" is not an integer"};
-            if (v < f->lo || v > f->hi) throw SourceError{line, name + ": " + token + " is outside " + rangeText(*f)};
+            if (v < f->min || v > f->max) throw SourceError{line, name + ": " + token + " is outside " + rangeText(*f)};
             values.push_back(v);
         }
-        const bool partialAllowed = std::strcmp(f->name, "reserved") == 0;
+        // The reserved bytes may be given in part: the rest keep their factory value.
+        const bool partialAllowed = f->repair == RepairRule::Kept;
         if (values.empty() || int(values.size()) > f->count || (!partialAllowed && int(values.size()) != f->count))
             throw SourceError{line, name + " takes " + (partialAllowed ? "up to " : "") + std::to_string(f->count) +
                                         (f->count == 1 ? " value" : " values") + ", found " +
                                         std::to_string(values.size())};
-        for (size_t i = 0; i < values.size(); ++i) set(block_, *f, int(i), values[i]);
+        for (size_t i = 0; i < values.size(); ++i) setSettingsValue(block_, *f, int(i), int32_t(values[i]));
         if (std::strcmp(f->name, "fileTag") == 0 && (values[0] != 1 || values[1] != 12 || values[2] != 11))
             throw SourceError{line, "fileTag is always 1 12 11 (loading sets it so)"};
     }
 
-    // A field left out is 0, which must be a value the load keeps too.
-    void checkLeftOut() const {
-        for (size_t i = 0; i < kFieldCount; ++i) {
-            const Field& f = kFields[i];
-            if (!lineOf_[i] && (0 < f.lo || 0 > f.hi))
-                throw SourceError{0, std::string(f.name) + " not set, and 0 is outside " + rangeText(f)};
-        }
-    }
-
-    int64_t value(const char* name) const { return get(block_, kFields[indexOf(name)], 0); }
+    int64_t value(const char* name) const { return get(block_, kSettingsFields[indexOf(name)], 0); }
     // The line of the later of two fields, where a conflict between them is reported.
     int lineOf(const char* a, const char* b) const {
         const int la = lineOf_[indexOf(a)], lb = lineOf_[indexOf(b)];

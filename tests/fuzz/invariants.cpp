@@ -9,6 +9,7 @@
 #include "modes/fwd_analyzer.h"
 #include "modes/markers.h"
 #include "modes/rtn_analyzer.h"
+#include "storage/settings_fields.h"
 #include "ui/pages.h"
 #include "ui/screens.h"
 
@@ -72,44 +73,28 @@ void checkScreen() {
 }  // namespace
 
 void checkSettingsRanges(const SettingsBlock& s, int planChannels) {
-    need(s.fileTag[0] == 1 && s.fileTag[1] == 12 && s.fileTag[2] == 11, "file tag");
-    inRange(s.brightness, 0, 7, "brightness");
-    inRange(s.volume, 0, 8, "volume");
-    inRange(s.tvStandard, 0, 2, "tvStandard");
-    inRange(s.vopPercent, 60, 90, "vopPercent");
-    inRange(s.cableType, 0, 10, "cableType");
-    inRange(s.distanceUnit, 0, 1, "distanceUnit");
-    inRange(s.rtnBand, 0, 2, "rtnBand");
-    inRange(s.txMode, 0, 1, "txMode");
-    inRange(s.bluetoothOn, 0, 1, "bluetoothOn");
-    for (uint8_t digit : s.bluetoothPin) inRange(digit, 0, 9, "bluetoothPin digit");
-    inRange(s.tunerClockOffsetHz, -999, 999, "tunerClockOffsetHz");
-    inRange(s.passiveCpdDelayCal, -999, 999, "passiveCpdDelayCal");
-    inRange(s.activeCpdDelayCal, -999, 999, "activeCpdDelayCal");
-    inRange(s.rtnSaLevelCal, -99, 99, "rtnSaLevelCal");
-    inRange(s.fwdSaLevelCal, -99, 99, "fwdSaLevelCal");
-    inRange(s.leakageLevelCal, -99, 99, "leakageLevelCal");
-    inRange(s.activeCpdTxLevel, 0, 2, "activeCpdTxLevel");
-    inRange(s.passiveCpdDelayScale, 0, 1, "passiveCpdDelayScale");
-    need(s.passiveCpdBpfMinMHz >= 8 && s.passiveCpdBpfMaxMHz <= 16 && s.passiveCpdBpfMinMHz < s.passiveCpdBpfMaxMHz,
-         "band-pass edges", s.passiveCpdBpfMinMHz * 100 + s.passiveCpdBpfMaxMHz);
+    // Every value inside its field's limits, the tag as it is always set; then the pairs.
+    for (const SettingsField& f : kSettingsFields) {
+        for (int i = 0; i < f.count; ++i) {
+            const int32_t v = settingsValue(s, f, i);
+            if (f.repair == RepairRule::FileTag)
+                need(v == f.factory[i], "file tag", v);
+            else
+                inRange(v, f.min, f.max, f.name);
+        }
+    }
+    need(s.passiveCpdBpfMinMHz < s.passiveCpdBpfMaxMHz, "band-pass edges",
+         s.passiveCpdBpfMinMHz * 100 + s.passiveCpdBpfMaxMHz);
     frequencyPair(s.tdrRtnFminIndex, s.tdrRtnFmaxIndex, "TDR return frequency pair");
-    inRange(s.tdrTxLevelIndex, 0, 4, "tdrTxLevelIndex");
-    inRange(s.marker1Mode, 0, 2, "marker1Mode");
-    inRange(s.marker2Mode, 0, 2, "marker2Mode");
-    inRange(s.deltaMarkerOff, 0, 1, "deltaMarkerOff");
-    if (s.marker1Mode == 0 || s.marker2Mode == 0) need(s.deltaMarkerOff == 1, "delta marker off without two markers");
+    if (s.marker1Mode == MarkerMode::Off || s.marker2Mode == MarkerMode::Off)
+        need(s.deltaMarkerOff == 1, "delta marker off without two markers");
     frequencyPair(s.rtnFminIndex, s.rtnFmaxIndex, "return analyzer frequency pair");
-    inRange(s.refLevelIndex, 0, 4, "refLevelIndex");
-    inRange(s.rtnScaleIndex, 0, 1, "rtnScaleIndex");
     const int last = planChannels > 0 ? planChannels - 1 : 0;
     inRange(s.fwdChannelMax, 0, last, "fwdChannelMax");
     need(s.fwdChannelMin < s.fwdChannelMax || (s.fwdChannelMin == 0 && s.fwdChannelMax == 0), "fwdChannelMin",
          s.fwdChannelMin * 1000 + s.fwdChannelMax);
     inRange(s.fwdListMarker1, s.fwdChannelMin, s.fwdChannelMax, "fwdListMarker1");
     inRange(s.fwdListMarker2, s.fwdChannelMin, s.fwdChannelMax, "fwdListMarker2");
-    inRange(s.leakageF1kHz, 50000, 999999, "leakageF1kHz");
-    inRange(s.leakageF2kHz, 50000, 999999, "leakageF2kHz");
 }
 
 void checkDeviceState() {

@@ -3,12 +3,12 @@
 DeviceState dev{};
 
 void resetNavigation() {
-    dev.topTab = 0;
+    dev.topTab = Tab::Modes;
     dev.tabKeysActive = 1;
     dev.tabBarShown = 1;
     dev.cursor = 1;
     dev.editing = 0;
-    dev.mode = 0;
+    dev.mode = Mode::None;
     dev.shutdownOpen = 0;
     dev.headerRect = {0, 155, 231, 173};
     dev.softkeyBarRect = {0, 0, 231, 18};
@@ -16,5 +16,5 @@ void resetNavigation() {
     dev.textBoxWidth = 0;
     dev.listStyle = 0;
     for (auto& m : dev.softkeyMarks) m = 0;
-    dev.selectedSoftkey = 255;
+    dev.selectedSoftkey = kNoSoftkey;
 }

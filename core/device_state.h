@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/navigation.h"
 #include "storage/settings_block.h"
 
 inline constexpr int kLcdWidth = 232;
@@ -21,13 +22,13 @@ struct DeviceState {
     SettingsBlock settings;
 
     // Navigation and dialogs.
-    uint8_t topTab;           // 0 Modes, 1 Settings, 2 brightness/volume overlay, 3 Info
+    uint8_t topTab;           // Tab: 0 Modes, 1 Settings, 2 brightness/volume overlay, 3 Info
     uint8_t tabKeysActive;    // 1 = F1..F4 switch tabs
     uint8_t cursor;           // row or item of the current list-like screen
     uint8_t editing;          // 1 while a value of the current page is edited
     uint8_t digitCursor;      // digit being edited, 0 = leftmost
-    uint8_t mode;             // 0 Modes list, 1 CPD radar, 2 NTC TDR, 3 spectrum analyzer, 4 leakage
-    uint8_t settingsPage;     // 0 list, 1 General, 2 Bluetooth, 3 Calibration, 4 Password
+    uint8_t mode;             // Mode: 0 Modes list, 1 CPD radar, 2 NTC TDR, 3 spectrum analyzer, 4 leakage
+    uint8_t settingsPage;     // SettingsPage: 0 list, 1 General, 2 Bluetooth, 3 Calibration, 4 Password
     uint8_t measurementHold;  // 1 = refresh ticks do nothing
     uint8_t slowRefresh;      // 1 = measurements refresh on the 2000 ms tick
     uint8_t shutdownOpen;
@@ -36,7 +37,7 @@ struct DeviceState {
     // Power.
     uint8_t poweredOn;
 
-    // Views and pages of the modes, used for routing.
+    // Views and pages of the modes, used for routing; their values are named in core/navigation.h.
     uint8_t cpdView;
     uint8_t activeCpdPage;
     uint8_t passiveCpdPage;
@@ -52,12 +53,12 @@ struct DeviceState {
     // Mode state touched when a mode is entered.
     uint8_t cpdWarningOpen;
     uint8_t cpdSweepCount;
-    uint8_t tdrDevice;  // 1 probe, 2 amplifier
+    uint8_t tdrDevice;  // TdrDevice: 1 probe, 2 amplifier
     uint8_t maxHoldOn;
     uint8_t passwordEntry[4];  // 10 = digit not entered yet
 
     // Spectrum analyzer: markers, channel table and return spectrum traces.
-    uint8_t activeMarker;     // 0 none selected, 1 or 2
+    uint8_t activeMarker;     // ActiveMarker: 0 none selected, 1 or 2
     uint8_t markerPos;        // trace column of marker 1
     uint8_t marker2Pos;       // trace column of marker 2
     int16_t tunerTopChannel;  // channel in the first row of the channel table
@@ -83,7 +84,7 @@ struct DeviceState {
     uint8_t listStyle;     // 1 = selected row plain, others dimmed
     int32_t softkeyCellX[4];
     uint8_t softkeyMarks[4];  // per cell: 0 plain, else the fill colour (2 also selects the label)
-    uint8_t selectedSoftkey;  // 255 none
+    uint8_t selectedSoftkey;  // 0..3, or kNoSoftkey
     uint8_t tabBarShown;
 
     // Display. Each pixel is one 32-bit word 0x00RRGGBB, so in memory (little-endian) its bytes
@@ -111,10 +112,22 @@ struct DeviceState {
     float noiseTrace[kTraceCapacity];
     float channelLevel[kMaxChannels];    // dBmV
     float channelMaxHold[kMaxChannels];  // dBmV
-    uint8_t channelKind[kMaxChannels];   // 0 noise, 1 analog, 2 QAM, 3 OFDM
+    uint8_t channelKind[kMaxChannels];   // ChannelKind: 0 noise, 1 analog, 2 QAM, 3 OFDM
 };
 
 extern DeviceState dev;
 
 // Power-on values of navigation, dialog and drawing parameters; nothing else.
 void resetNavigation();
+
+// The return spectrum screens, their pop-ups and the return sweep serve two views: the return
+// view of the TDR while the TDR is the mode, otherwise the return analyzer. This is the one place
+// that tells them apart.
+inline bool inTdrReturnView() { return dev.mode == Mode::Tdr; }
+// F min and F max frequency indices of that view (see frequencyIndexMHz).
+inline uint8_t& rtnFminIndexOfView() {
+    return inTdrReturnView() ? dev.settings.tdrRtnFminIndex : dev.settings.rtnFminIndex;
+}
+inline uint8_t& rtnFmaxIndexOfView() {
+    return inTdrReturnView() ? dev.settings.tdrRtnFmaxIndex : dev.settings.rtnFmaxIndex;
+}

@@ -21,30 +21,30 @@ uint8_t infoPageKey(KeyCode) {
 
 ScreenHandler settingsScreen() {
     switch (dev.settingsPage) {
-    case 0: return onSettingsListKey;
-    case 1: return onGeneralPageKey;
-    case 2: return onBluetoothPageKey;
-    case 3: return onCalibrationPageKey;
-    case 4: return onPasswordPageKey;
+    case SettingsPage::List: return onSettingsListKey;
+    case SettingsPage::General: return onGeneralPageKey;
+    case SettingsPage::Bluetooth: return onBluetoothPageKey;
+    case SettingsPage::Calibration: return onCalibrationPageKey;
+    case SettingsPage::Password: return onPasswordPageKey;
     default: return nullptr;
     }
 }
 
 ScreenHandler cpdScreen() {
     switch (dev.cpdView) {
-    case 0: return nullptr;  // CPD chooser
-    case 1:
+    case CpdView::Chooser: return nullptr;  // CPD chooser
+    case CpdView::Active:
         switch (dev.activeCpdPage) {
-        case 0: return nullptr;  // active CPD radar
-        case 1: return nullptr;  // active CPD marker pop-up
-        case 2: return nullptr;  // active CPD TX level pop-up
+        case ActiveCpdPage::None: return nullptr;     // active CPD radar
+        case ActiveCpdPage::Marker: return nullptr;   // active CPD marker pop-up
+        case ActiveCpdPage::TxLevel: return nullptr;  // active CPD TX level pop-up
         default: return nullptr;
         }
-    case 2:
+    case CpdView::Passive:
         switch (dev.passiveCpdPage) {
-        case 0: return nullptr;  // passive CPD radar
-        case 1: return nullptr;  // passive CPD marker pop-up
-        case 2: return nullptr;  // passive CPD settings pop-up
+        case PassiveCpdPage::None: return nullptr;      // passive CPD radar
+        case PassiveCpdPage::Marker: return nullptr;    // passive CPD marker pop-up
+        case PassiveCpdPage::Settings: return nullptr;  // passive CPD settings pop-up
         default: return nullptr;
         }
     default: return nullptr;
@@ -53,18 +53,18 @@ ScreenHandler cpdScreen() {
 
 ScreenHandler tdrScreen() {
     switch (dev.tdrView) {
-    case 0: return onDeviceChooserKey;
-    case 1:
+    case TdrView::DeviceChooser: return onDeviceChooserKey;
+    case TdrView::Trace:
         switch (dev.tdrPage) {
-        case 0: return nullptr;  // TDR trace
-        case 1: return nullptr;  // TDR marker pop-up
+        case TdrPage::None: return nullptr;    // TDR trace
+        case TdrPage::Marker: return nullptr;  // TDR marker pop-up
         default: return nullptr;
         }
-    case 2:
+    case TdrView::Spectrum:
         switch (dev.rtnPage) {  // the trace pop-up is never opened in this view
-        case 0: return onRtnSpectrumKey;
-        case 1: return onMarkerPopupKey;
-        case 3: return onSpectrumSettingsKey;
+        case RtnPage::None: return onRtnSpectrumKey;
+        case RtnPage::Marker: return onMarkerPopupKey;
+        case RtnPage::Settings: return onSpectrumSettingsKey;
         default: return nullptr;
         }
     default: return nullptr;
@@ -73,30 +73,30 @@ ScreenHandler tdrScreen() {
 
 ScreenHandler analyzerScreen() {
     switch (dev.saView) {
-    case 0: return onSaChooserKey;
-    case 1:
+    case SaView::Chooser: return onSaChooserKey;
+    case SaView::Forward:
         switch (dev.fwdView) {
-        case 0:
+        case FwdView::Levels:
             switch (dev.fwdListPage) {
-            case 0: return onChannelLevelsKey;
-            case 1: return onChannelRangeKey;
+            case FwdListPage::None: return onChannelLevelsKey;
+            case FwdListPage::Range: return onChannelRangeKey;
             default: return nullptr;
             }
-        case 1: return onChannelTableKey;
-        case 2:
+        case FwdView::Table: return onChannelTableKey;
+        case FwdView::Spectrum:
             switch (dev.fwdSpectrumPage) {
-            case 0: return onFwdSpectrumKey;
-            case 1: return onMarkerPopupKey;
+            case FwdSpectrumPage::None: return onFwdSpectrumKey;
+            case FwdSpectrumPage::Marker: return onMarkerPopupKey;
             default: return nullptr;
             }
         default: return nullptr;
         }
-    case 2:
+    case SaView::Return:
         switch (dev.rtnPage) {
-        case 0: return onRtnSpectrumKey;
-        case 1: return onMarkerPopupKey;
-        case 2: return onTracePopupKey;
-        case 3: return onSpectrumSettingsKey;
+        case RtnPage::None: return onRtnSpectrumKey;
+        case RtnPage::Marker: return onMarkerPopupKey;
+        case RtnPage::Trace: return onTracePopupKey;
+        case RtnPage::Settings: return onSpectrumSettingsKey;
         default: return nullptr;
         }
     default: return nullptr;
@@ -105,14 +105,14 @@ ScreenHandler analyzerScreen() {
 
 ScreenHandler modesScreen() {
     switch (dev.mode) {
-    case 0: return onModesListKey;
-    case 1: return cpdScreen();
-    case 2: return tdrScreen();
-    case 3: return analyzerScreen();
-    case 4:
+    case Mode::None: return onModesListKey;
+    case Mode::CpdRadar: return cpdScreen();
+    case Mode::Tdr: return tdrScreen();
+    case Mode::SpectrumAnalyzer: return analyzerScreen();
+    case Mode::Leakage:
         switch (dev.leakageView) {
-        case 0: return nullptr;  // leakage set-up page
-        case 1: return nullptr;  // leakage measurement
+        case LeakageView::Setup: return nullptr;        // leakage set-up page
+        case LeakageView::Measurement: return nullptr;  // leakage measurement
         default: return nullptr;
         }
     default: return nullptr;
@@ -123,10 +123,10 @@ ScreenHandler modesScreen() {
 
 ScreenHandler currentScreen() {
     switch (dev.topTab) {
-    case 0: return modesScreen();
-    case 1: return settingsScreen();
-    case 2: return onBrightnessVolumeKey;
-    case 3: return infoPageKey;
+    case Tab::Modes: return modesScreen();
+    case Tab::Settings: return settingsScreen();
+    case Tab::BrightnessVolume: return onBrightnessVolumeKey;
+    case Tab::Info: return infoPageKey;
     default: return nullptr;
     }
 }
@@ -134,7 +134,7 @@ ScreenHandler currentScreen() {
 uint8_t dispatchKey(KeyCode key) {
     if (key == KeyShutdownRequest) {
         dev.shutdownOpen = 1;
-        dev.shutdownChoice = 0;
+        dev.shutdownChoice = ShutdownChoice::No;
         drawShutdownDialog();
         return 0;
     }
@@ -152,7 +152,8 @@ KeyCode filterTabKey(KeyCode key) {
     if (dev.tabKeysActive == 0) return key;
     if (key >= KeyF1 && key <= KeyF4) {
         if (key == KeyF4) saveSettings();
-        dev.topTab = uint8_t(key - KeyF1);
+        static_assert(KeyF4 - KeyF1 == Tab::Info - Tab::Modes, "F1..F4 select the tabs in order");
+        dev.topTab = uint8_t(Tab::Modes + (key - KeyF1));
         dev.cursor = 1;
         return KeyShow;
     }
@@ -164,12 +165,12 @@ uint8_t shutdownDialogKey(KeyCode key) {
     case KeyExit: dev.shutdownOpen = 0; return KeyShow;
     case KeyEnter:
         dev.shutdownOpen = 0;
-        if (dev.shutdownChoice == 0) return KeyShow;
+        if (dev.shutdownChoice == ShutdownChoice::No) return KeyShow;
         saveSettings();
         lcdBlackout();
         return ResultShutdown;
-    case KeyLeft: dev.shutdownChoice = 0; break;
-    case KeyRight: dev.shutdownChoice = 1; break;
+    case KeyLeft: dev.shutdownChoice = ShutdownChoice::No; break;
+    case KeyRight: dev.shutdownChoice = ShutdownChoice::Yes; break;
     default: break;
     }
     drawShutdownDialog();
@@ -182,7 +183,9 @@ void drawShutdownDialog() {
     dev.textBoxWidth = 0;
     const int T = dev.headerRect.bottom;
     lcdDrawText(116, T - 45, TF_CENTER, "Shut down:");
-    lcdDrawText(68, T - 90, TF_FRAME | TF_CENTER | (dev.shutdownChoice == 0 ? TF_SELECTED : 0), " NO ");
-    lcdDrawText(164, T - 90, TF_FRAME | TF_CENTER | (dev.shutdownChoice == 1 ? TF_SELECTED : 0), " YES ");
+    lcdDrawText(68, T - 90, TF_FRAME | TF_CENTER | (dev.shutdownChoice == ShutdownChoice::No ? TF_SELECTED : 0),
+                " NO ");
+    lcdDrawText(164, T - 90, TF_FRAME | TF_CENTER | (dev.shutdownChoice == ShutdownChoice::Yes ? TF_SELECTED : 0),
+                " YES ");
     drawSoftkeys("Modes", "Settings", "****", "Info");
 }

@@ -77,17 +77,17 @@ void drawSoftkeys(const char* l1, const char* l2, const char* l3, const char* l4
 
     uint8_t mark[4];
     std::memcpy(mark, dev.softkeyMarks, sizeof mark);
-    const bool tabMarked = dev.tabBarShown == 1 && dev.topTab < 4;
+    const bool tabMarked = dev.tabBarShown == 1 && dev.topTab < Tab::Count;
     if (tabMarked) mark[dev.topTab] = White;
 
     const uint8_t sel = dev.selectedSoftkey;
-    if (sel == 255)
+    if (sel == kNoSoftkey)
         for (int i = 0; i < 4; ++i)
             if (mark[i]) lcdFillRect(start[i], 0, start[i + 1], 18, mark[i]);
     lcdFrameRect(bar.left, bar.bottom, bar.right, bar.top, Black);
 
     bool sep[4] = {false, true, true, true};
-    if (sel != 255)
+    if (sel != kNoSoftkey)
         for (int i = 1; i < 4; ++i) sep[i] = (i == sel || i == sel + 1);
     if (!*l1 && !*l2 && !*l3) sep[1] = sep[2] = false;
     if (!*l4) sep[3] = false;
@@ -97,7 +97,7 @@ void drawSoftkeys(const char* l1, const char* l2, const char* l3, const char* l4
         if (sep[i]) lcdVLine(start[i], 0, 18, Black);
     }
 
-    if (sel != 255)
+    if (sel != kNoSoftkey)
         for (int i = 0; i < 4; ++i)
             if (i != sel) label[i] = "";
     for (int i = 0; i < 4; ++i) {

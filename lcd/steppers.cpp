@@ -1,5 +1,7 @@
 #include "lcd/steppers.h"
 
+#include "core/device_state.h"
+
 void stepWrap(KeyCode key, uint8_t& value, uint8_t max) {
     if (key == KeyUp)
         value = value > 1 ? value - 1 : max;
@@ -48,4 +50,24 @@ int32_t joinDigits(int len, const uint8_t* digits) {
     int32_t v = 0;
     for (int i = 0; i < len; ++i) v = 10 * v + digits[i];
     return v;
+}
+
+RowKey rowKey(KeyCode key, RowKeys keys) {
+    if (dev.editing) {
+        if (key != KeyEnter && !(key == KeyF4 && keys.f4EndsEdit)) return RowKey::Edit;
+        dev.editing = 0;
+        return RowKey::EditEnded;
+    }
+    switch (key) {
+    case KeyF4:
+        if (!keys.f4Leaves) return RowKey::None;
+        [[fallthrough]];
+    case KeyExit: return RowKey::Leave;
+    case KeyEnter: dev.editing = 1; return RowKey::EditStarted;
+    case KeyUp:
+    case KeyDown:
+        if (keys.rows) stepWrap(key, dev.cursor, keys.rows);
+        return RowKey::Moved;
+    default: return RowKey::None;
+    }
 }

@@ -56,7 +56,7 @@ int plotHeight() { return dev.chartY1 - dev.chartY0; }
 const char* channelLabelOf(int c) {
     return c >= 0 && c < dev.channelCount && c < kMaxChannels ? dev.channelLabel[c] : "";
 }
-uint8_t channelKindOf(int c) { return c >= 0 && c < kMaxChannels ? dev.channelKind[c] : 0; }
+uint8_t channelKindOf(int c) { return c >= 0 && c < kMaxChannels ? dev.channelKind[c] : ChannelKind::Noise; }
 
 void setPlotArea(int x1) {
     dev.chartX0 = 26;
@@ -95,13 +95,13 @@ bool inPlan(int c) { return c >= 0 && c < dev.channelCount && c < kMaxChannels; 
 }  // namespace
 
 const char* channelKindLabel(uint8_t kind) {
-    static const char* const labels[4] = {" ~~Noise", " Analog", "  ~~QAM", "  OFDM"};
-    return kind < 4 ? labels[kind] : "";
+    static const char* const labels[ChannelKind::Count] = {" ~~Noise", " Analog", "  ~~QAM", "  OFDM"};
+    return kind < ChannelKind::Count ? labels[kind] : "";
 }
 
 uint8_t channelKindColour(uint8_t kind) {
-    static const uint8_t colours[4] = {Black, DarkGreen, Blue, Magenta};
-    return kind < 4 ? colours[kind] : uint8_t(Black);
+    static const uint8_t colours[ChannelKind::Count] = {Black, DarkGreen, Blue, Magenta};
+    return kind < ChannelKind::Count ? colours[kind] : uint8_t(Black);
 }
 
 namespace {
@@ -154,7 +154,7 @@ int channelColumn(int c) { return channelColumns().column(c); }
 
 void drawChannelAxis() {
     setPlotArea(218);
-    if (dev.fwdView == 0) {
+    if (dev.fwdView == FwdView::Levels) {
         lcdDrawText(26, kLabelY, TF_CENTER, channelLabelOf(dev.settings.fwdChannelMin));
         lcdDrawText(122, kLabelY, TF_CENTER, "Channels");
         lcdDrawText(218, kLabelY, TF_CENTER, channelLabelOf(dev.settings.fwdChannelMax));
@@ -175,14 +175,11 @@ void drawChannelAxis() {
 void drawFrequencyAxis() {
     setPlotArea(218);
     drawVerticalGrid(74, 48, 4);
-    const SettingsBlock& s = dev.settings;
-    const int minIndex = dev.mode == 2 ? s.tdrRtnFminIndex : s.rtnFminIndex;
-    const int maxIndex = dev.mode == 2 ? s.tdrRtnFmaxIndex : s.rtnFmaxIndex;
     char text[16];
-    formatInt(text, sizeof text, minIndex == 0 ? 2 : 5 * minIndex);  // the band starts at 2 MHz
+    formatInt(text, sizeof text, frequencyIndexMHz(rtnFminIndexOfView()));
     lcdDrawText(26, kLabelY, 0, text);
     lcdDrawText(122, kLabelY, TF_CENTER, "Frequency,MHz");
-    formatInt(text, sizeof text, 5 * maxIndex);
+    formatInt(text, sizeof text, frequencyIndexMHz(rtnFmaxIndexOfView()));
     lcdDrawText(218, kLabelY, TF_CENTER, text);
     drawHorizontalGrid();
     for (int i = 0; i <= 8; ++i) {
@@ -240,7 +237,8 @@ void drawChannelBars() {
     }
     for (int c = first; c <= last; ++c) {
         lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
-        if (held) lcdFillRect(x[c] - 2, heldRow[c] - 1, x[c] + 2, heldRow[c] + 1, DarkRed);  // the bars show the live level
+        if (held)
+            lcdFillRect(x[c] - 2, heldRow[c] - 1, x[c] + 2, heldRow[c] + 1, DarkRed);  // the bars show the live level
     }
 }
 

@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr int kReadoutY = 141;  // chartY1 + 4: the marker labels just above the plot
-constexpr int kLevelY = 129;    // chartY1 - 8: the level boxes inside the top of the plot
+constexpr int kReadoutY = 141;                               // chartY1 + 4: the marker labels just above the plot
+constexpr int kLevelY = 129;                                 // chartY1 - 8: the level boxes inside the top of the plot
+constexpr uint8_t kRangeRows = 2, kMinRow = 1, kMaxRow = 2;  // the channel range pop-up
 
 // Read-outs follow the held maxima while max hold is on; the bars always show live levels.
 const float* readoutLevels() { return dev.maxHoldOn == 1 ? dev.channelMaxHold : dev.channelLevel; }
@@ -54,9 +55,9 @@ void drawListMarkerReadouts() {
     const SettingsBlock& s = dev.settings;
     const float* L = readoutLevels();
     const bool havePlan = fwdPlanChannels() > 0;
-    drawMarkerLabel(33, "M1:", Red, dev.activeMarker == 1);
+    drawMarkerLabel(33, "M1:", Red, dev.activeMarker == ActiveMarker::First);
     if (havePlan) drawListMarkerValues(L, s.fwdListMarker1, 94, 102);
-    drawMarkerLabel(98, "M2:", DarkGreen, dev.activeMarker == 2);
+    drawMarkerLabel(98, "M2:", DarkGreen, dev.activeMarker == ActiveMarker::Second);
     if (havePlan) drawListMarkerValues(L, s.fwdListMarker2, 159, 167);
     lcdDrawText(163, kReadoutY, 0, "\x05:");
     if (!havePlan) return;
@@ -66,14 +67,16 @@ void drawListMarkerReadouts() {
     lcdDrawText(231, kReadoutY, TF_RIGHT, text);
     formatRounded(text, sizeof text, double(L[m2] - L[m1]), "dB");
     lcdDrawText(223, kLevelY, TF_RIGHT | TF_WHITE_BOX, text);
-    drawChannelMarker(L, '2', dev.activeMarker == 2);
-    drawChannelMarker(L, '1', dev.activeMarker == 1);
+    drawChannelMarker(L, '2', dev.activeMarker == ActiveMarker::Second);
+    drawChannelMarker(L, '1', dev.activeMarker == ActiveMarker::First);
 }
 
 // Left and Right step the selected list marker one channel inside the range.
 void moveListMarker(KeyCode key) {
     SettingsBlock& s = dev.settings;
-    uint8_t* m = dev.activeMarker == 1 ? &s.fwdListMarker1 : dev.activeMarker == 2 ? &s.fwdListMarker2 : nullptr;
+    uint8_t* m = dev.activeMarker == ActiveMarker::First    ? &s.fwdListMarker1
+                 : dev.activeMarker == ActiveMarker::Second ? &s.fwdListMarker2
+                                                            : nullptr;
     if (!m) return;
     if (key == KeyLeft && *m > s.fwdChannelMin) --*m;
     if (key == KeyRight && *m < s.fwdChannelMax) ++*m;
@@ -91,10 +94,10 @@ void clampListMarkers() {
 void stepChannelRange(KeyCode key) {
     SettingsBlock& s = dev.settings;
     const int lastChannel = fwdPlanChannels() - 1;
-    if (dev.cursor == 1) {
+    if (dev.cursor == kMinRow) {
         if (key == KeyDown && s.fwdChannelMin > 0) --s.fwdChannelMin;
         if (key == KeyUp && s.fwdChannelMin < s.fwdChannelMax - 1) ++s.fwdChannelMin;
-    } else if (dev.cursor == 2) {
+    } else if (dev.cursor == kMaxRow) {
         if (key == KeyDown && s.fwdChannelMax > s.fwdChannelMin + 1) --s.fwdChannelMax;
         if (key == KeyUp && s.fwdChannelMax < lastChannel) ++s.fwdChannelMax;
     }
@@ -102,8 +105,8 @@ void stepChannelRange(KeyCode key) {
 }
 
 void closeRangePopup() {
-    dev.fwdListPage = 0;
-    dev.selectedSoftkey = 255;
+    dev.fwdListPage = FwdListPage::None;
+    dev.selectedSoftkey = kNoSoftkey;
 }
 
 }  // namespace
@@ -122,14 +125,14 @@ void enterFwdAnalyzer() {
     dev.chartSpanDb = 80;
     drawChannelAxis();
     dev.traceLength = dev.chartX1 - dev.chartX0;
-    dev.fwdView = 0;
+    dev.fwdView = FwdView::Levels;
     // Pop-ups left open by a power-off must not reappear with the new visit.
-    dev.fwdListPage = 0;
-    dev.fwdSpectrumPage = 0;
+    dev.fwdListPage = FwdListPage::None;
+    dev.fwdSpectrumPage = FwdSpectrumPage::None;
     dev.measurementHold = 0;
     clearTrace(kMaxChannels, dev.channelLevel);
     clearTrace(kMaxChannels, dev.channelMaxHold);
-    dev.activeMarker = 1;
+    dev.activeMarker = ActiveMarker::First;
     drawChannelLevels();
 }
 
@@ -144,17 +147,17 @@ void drawChannelLevels() {
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
     drawSoftkeys("List", dev.measurementHold ? "~~Run~~" : "Stop", "Max Hold", "Channels");
     dev.softkeyMarks[2] = 0;
-    if (dev.fwdListPage == 1) drawChannelRangePopup();
+    if (dev.fwdListPage == FwdListPage::Range) drawChannelRangePopup();
 }
 
 void drawChannelRangePopup() {
     const int x0 = dev.chartX0 + 8, top = dev.chartY1 + 2;
     lcdFillRect(x0, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1, White);
     lcdFrameRect(x0, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1, Black);
-    static const char* const kRows[2] = {"~Ch. min", "~Ch. max"};
+    static const char* const kRows[kRangeRows] = {"~Ch. min", "~Ch. max"};
     dev.textBoxWidth = 67;
     dev.listStyle = dev.editing;
-    drawListRows(x0, top, 2, dev.cursor - 1, kRows);
+    drawListRows(x0, top, kRangeRows, dev.cursor - 1, kRows);
     dev.listStyle = 0;
 
     // An empty plan has no channel labels to show: the value boxes stay empty.
@@ -165,7 +168,7 @@ void drawChannelRangePopup() {
     const int x = dev.chartX0 + 75;
     dev.textBoxWidth = 83;
     if (dev.editing == 1) {
-        const int row = dev.cursor == 2 ? 2 : 1;
+        const int row = dev.cursor == kMaxRow ? kMaxRow : kMinRow;
         lcdDrawText(x, top - 15 * row, TF_FRAME | TF_SELECTED, values[row - 1]);
     } else {
         drawListRows(x, top, 2, -1, values);
@@ -179,17 +182,19 @@ uint8_t onChannelLevelsKey(KeyCode key) {
         if (dev.maxHoldOn == 1) mergeMaxHold(kMaxChannels, dev.channelLevel, dev.channelMaxHold);
         break;
     case KeyUp:
-    case KeyDown: dev.activeMarker = dev.activeMarker == 1 ? 2 : 1; break;
+    case KeyDown:
+        dev.activeMarker = dev.activeMarker == ActiveMarker::First ? ActiveMarker::Second : ActiveMarker::First;
+        break;
     case KeyLeft:
     case KeyRight: moveListMarker(key); break;
     case KeyExit:
-        dev.cursor = 1;
-        dev.saView = 0;
+        dev.cursor = SaView::Forward;
+        dev.saView = SaView::Chooser;
         drawSaChooser();
         return 0;
     case KeyF1:
         // The table shows the levels of this moment: the measurement holds while it is open.
-        dev.fwdView = 1;
+        dev.fwdView = FwdView::Table;
         dev.measurementHold = 1;
         dev.cursor = 0;
         dev.tunerTopChannel = dev.settings.fwdChannelMin;
@@ -205,8 +210,8 @@ uint8_t onChannelLevelsKey(KeyCode key) {
         }
         break;
     case KeyF4:
-        dev.cursor = 1;
-        dev.fwdListPage = 1;
+        dev.cursor = kMinRow;
+        dev.fwdListPage = FwdListPage::Range;
         dev.selectedSoftkey = 3;
         break;
     default: break;
@@ -216,21 +221,13 @@ uint8_t onChannelLevelsKey(KeyCode key) {
 }
 
 uint8_t onChannelRangeKey(KeyCode key) {
-    if (dev.editing == 1) {
-        if (key == KeyEnter) {
-            dev.editing = 0;
-            closeRangePopup();
-        } else if (key == KeyUp || key == KeyDown) {
-            stepChannelRange(key);
-        }
-    } else {
-        switch (key) {
-        case KeyExit: closeRangePopup(); break;
-        case KeyEnter: dev.editing = 1; break;
-        case KeyUp:
-        case KeyDown: stepWrap(key, dev.cursor, 2); break;
-        default: break;
-        }
+    switch (rowKey(key, {kRangeRows, false, false})) {
+    case RowKey::Leave:
+    case RowKey::EditEnded: closeRangePopup(); break;
+    case RowKey::Edit:
+        if (key == KeyUp || key == KeyDown) stepChannelRange(key);
+        break;
+    default: break;
     }
     drawChannelLevels();
     return 0;

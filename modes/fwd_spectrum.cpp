@@ -48,8 +48,8 @@ void openChannelSpectrum() {
     dev.tunedChannel = uint8_t(c);
     dev.tunedLevel = wholeDbmv(dev.channelLevel[c]);
     dev.refTrackLevel = -100;
-    dev.fwdView = 2;
-    dev.fwdSpectrumPage = 0;
+    dev.fwdView = FwdView::Spectrum;
+    dev.fwdSpectrumPage = FwdSpectrumPage::None;
     dev.maxHoldOn = 0;
     dev.refLevelDbmv = 30;
     dev.chartSpanDb = 80;
@@ -58,10 +58,10 @@ void openChannelSpectrum() {
     dev.markerPos = dev.marker2Pos = uint8_t(dev.traceLength / 2);
     // Every opening starts with marker 1 on the peak, marker 2 at the centre and the delta shown.
     SettingsBlock& s = dev.settings;
-    s.marker1Mode = 1;  // Max
-    s.marker2Mode = 2;  // Normal
+    s.marker1Mode = MarkerMode::Max;
+    s.marker2Mode = MarkerMode::Normal;
     s.deltaMarkerOff = 0;
-    dev.activeMarker = 0;
+    dev.activeMarker = ActiveMarker::None;
     clearTrace(dev.traceLength, dev.liveTrace);
     clearTrace(dev.traceLength, dev.maxHoldTrace);
 }
@@ -82,7 +82,7 @@ void drawFwdSpectrum() {
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
     drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", "Max Hold", "List");
     dev.softkeyMarks[2] = 0;
-    if (dev.fwdSpectrumPage == 1) drawMarkerPopup();
+    if (dev.fwdSpectrumPage == FwdSpectrumPage::Marker) drawMarkerPopup();
 }
 
 uint8_t onFwdSpectrumKey(KeyCode key) {
@@ -90,8 +90,8 @@ uint8_t onFwdSpectrumKey(KeyCode key) {
     switch (key) {
     case KeyF1: dev.measurementHold = dev.measurementHold ? 0 : 1; break;
     case KeyF2:
-        dev.cursor = 1;
-        dev.fwdSpectrumPage = 1;
+        dev.cursor = 1;  // the Marker 1 row
+        dev.fwdSpectrumPage = FwdSpectrumPage::Marker;
         dev.selectedSoftkey = 1;
         break;
     case KeyF3:
@@ -102,7 +102,7 @@ uint8_t onFwdSpectrumKey(KeyCode key) {
     case KeyF4:
         // Back to the table with its rows and selection as they were; the levels stay held there.
         // The Marker pop-up borrowed the cursor, so the row comes back from the tuned channel.
-        dev.fwdView = 1;
+        dev.fwdView = FwdView::Table;
         dev.measurementHold = 1;
         dev.cursor = tableRowOfTunedChannel();
         drawChannelTable();

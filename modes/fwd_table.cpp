@@ -84,7 +84,7 @@ uint8_t onChannelTableKey(KeyCode key) {
     switch (key) {
     case KeyExit:
     case KeyF4:
-        dev.fwdView = 0;
+        dev.fwdView = FwdView::Levels;
         dev.measurementHold = 0;
         drawChannelLevels();
         return 0;

@@ -14,9 +14,8 @@
 
 namespace {
 
-constexpr uint8_t kMarkerOff = 0;
-constexpr uint8_t kMarkerMax = 1;
-constexpr uint8_t kMarkerNormal = 2;
+constexpr uint8_t kPopupRows = 3;
+constexpr uint8_t kMarker1Row = 1, kMarker2Row = 2, kDeltaRow = 3;
 
 const char* const kModeLabels[3] = {"~OFF", "~Max", "~Normal"};
 const char* const kOnOffLabels[2] = {"~ON", "~OFF"};
@@ -48,17 +47,44 @@ void drawMarkerLabel(int x, int y, const char* label, uint8_t colour, bool selec
     dev.textBoxWidth = 0;
 }
 
-// The page byte that holds the pop-up's open state on the view showing.
-uint8_t& popupPage() { return dev.mode == 3 && dev.saView == 1 ? dev.fwdSpectrumPage : dev.rtnPage; }
+// The Marker pop-up opens over the forward channel spectrum or over a return spectrum view.
+bool overFwdSpectrum() { return dev.mode == Mode::SpectrumAnalyzer && dev.saView == SaView::Forward; }
+
+// The page byte that holds the pop-up's open state on the view showing; its "closed" value.
+uint8_t& popupPage() { return overFwdSpectrum() ? dev.fwdSpectrumPage : dev.rtnPage; }
+static_assert(FwdSpectrumPage::None == RtnPage::None, "one value closes the pop-up on either view");
 
 void redrawView() {
-    if (dev.mode == 3 && dev.saView == 1)
+    if (overFwdSpectrum())
         drawFwdSpectrum();
     else
         drawRtnSpectrum();
 }
 
-bool bothMarkersOn() { return dev.settings.marker1Mode != kMarkerOff && dev.settings.marker2Mode != kMarkerOff; }
+bool bothMarkersOn() {
+    return dev.settings.marker1Mode != MarkerMode::Off && dev.settings.marker2Mode != MarkerMode::Off;
+}
+
+uint8_t& editedMarkerMode() { return dev.cursor == kMarker1Row ? dev.settings.marker1Mode : dev.settings.marker2Mode; }
+
+void closeMarkerPopup() {
+    popupPage() = RtnPage::None;
+    dev.selectedSoftkey = kNoSoftkey;
+}
+
+// The key on the edited row.
+void stepMarkerRow(KeyCode key) {
+    SettingsBlock& s = dev.settings;
+    if (dev.cursor == kMarker1Row || dev.cursor == kMarker2Row) {
+        stepClamp(key, editedMarkerMode(), 3);
+        // Two Normal markers share Left and Right, so one of them is selected.
+        const bool bothNormal = s.marker1Mode == MarkerMode::Normal && s.marker2Mode == MarkerMode::Normal;
+        dev.activeMarker = bothNormal ? ActiveMarker::First : ActiveMarker::None;
+    }
+    if (dev.cursor == kDeltaRow && bothMarkersOn()) stepClamp(key, s.deltaMarkerOff, 2);
+    // The delta read-out needs both markers.
+    if (!bothMarkersOn()) s.deltaMarkerOff = 1;
+}
 
 }  // namespace
 
@@ -87,12 +113,13 @@ void updateSpectrumMarkers(KeyCode key, bool maxHoldShown) {
         } else {
             p = indexOfMax(n, dev.liveTrace);
         }
-        if (s.marker1Mode == kMarkerMax) dev.markerPos = uint8_t(p);
-        if (s.marker2Mode == kMarkerMax) dev.marker2Pos = uint8_t(p);
+        if (s.marker1Mode == MarkerMode::Max) dev.markerPos = uint8_t(p);
+        if (s.marker2Mode == MarkerMode::Max) dev.marker2Pos = uint8_t(p);
     }
-    if (dev.activeMarker != 0 && (key == KeyUp || key == KeyDown)) dev.activeMarker = dev.activeMarker == 1 ? 2 : 1;
-    if (s.marker1Mode == kMarkerNormal && dev.activeMarker != 2) moveMarker(key, dev.markerPos);
-    if (s.marker2Mode == kMarkerNormal && dev.activeMarker != 1) moveMarker(key, dev.marker2Pos);
+    if (dev.activeMarker != ActiveMarker::None && (key == KeyUp || key == KeyDown))
+        dev.activeMarker = dev.activeMarker == ActiveMarker::First ? ActiveMarker::Second : ActiveMarker::First;
+    if (s.marker1Mode == MarkerMode::Normal && dev.activeMarker != ActiveMarker::Second) moveMarker(key, dev.markerPos);
+    if (s.marker2Mode == MarkerMode::Normal && dev.activeMarker != ActiveMarker::First) moveMarker(key, dev.marker2Pos);
 }
 
 void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz) {
@@ -104,13 +131,13 @@ void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz) 
     const double level1 = sample(source, dev.markerPos), level2 = sample(source, dev.marker2Pos);
     const double f1 = columnMHz(dev.markerPos, fFirstMHz, fLastMHz);
     const double f2 = columnMHz(dev.marker2Pos, fFirstMHz, fLastMHz);
-    if (s.marker1Mode != kMarkerOff) {
-        drawMarkerLabel(33, y1, "M1:", Red, dev.activeMarker == 1, TF_SEL_RED);
+    if (s.marker1Mode != MarkerMode::Off) {
+        drawMarkerLabel(33, y1, "M1:", Red, dev.activeMarker == ActiveMarker::First, TF_SEL_RED);
         drawCommaLevel(102, y1, 0, 10 * level1);
         drawCommaFrequency(102, y2, TF_WHITE_BOX, 10 * f1);
     }
-    if (s.marker2Mode != kMarkerOff) {
-        drawMarkerLabel(102, y1, "M2:", DarkGreen, dev.activeMarker == 2, TF_SEL_GREEN);
+    if (s.marker2Mode != MarkerMode::Off) {
+        drawMarkerLabel(102, y1, "M2:", DarkGreen, dev.activeMarker == ActiveMarker::Second, TF_SEL_GREEN);
         drawCommaLevel(171, y1, 0, 10 * level2);
         drawCommaFrequency(171, y2, TF_WHITE_BOX, 10 * f2);
     }
@@ -120,8 +147,8 @@ void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz) 
         drawCommaFrequency(232, y2, TF_WHITE_BOX, 10 * (f2 - f1));
     }
     // Marker 1 last, so it stands over marker 2 on a shared column.
-    if (s.marker2Mode != kMarkerOff) drawTraceMarker(source, '2', dev.activeMarker == 2);
-    if (s.marker1Mode != kMarkerOff) drawTraceMarker(source, '1', dev.activeMarker == 1);
+    if (s.marker2Mode != MarkerMode::Off) drawTraceMarker(source, '2', dev.activeMarker == ActiveMarker::Second);
+    if (s.marker1Mode != MarkerMode::Off) drawTraceMarker(source, '1', dev.activeMarker == ActiveMarker::First);
 }
 
 void drawMarkerPopup() {
@@ -133,15 +160,15 @@ void drawMarkerPopup() {
     static const char* const rows[3] = {"~Marker 1", "~Marker 2", "~Delta marker"};
     dev.textBoxWidth = 99;
     dev.listStyle = dev.editing;
-    drawListRows(x0 + 8, y0 + 62, 3, dev.cursor - 1, rows);
+    drawListRows(x0 + 8, y0 + 62, kPopupRows, dev.cursor - 1, rows);
     dev.listStyle = 0;
 
     const int x = x0 + 107;
     dev.textBoxWidth = 51;
-    if (dev.editing == 1 && (dev.cursor == 1 || dev.cursor == 2)) {
+    if (dev.editing == 1 && (dev.cursor == kMarker1Row || dev.cursor == kMarker2Row)) {
         // The option list fills the column, the edited marker's mode selected.
-        drawListRows(x, y0 + 62, 3, dev.cursor == 1 ? s.marker1Mode : s.marker2Mode, kModeLabels);
-    } else if (dev.editing == 1 && dev.cursor == 3) {
+        drawListRows(x, y0 + 62, 3, editedMarkerMode(), kModeLabels);
+    } else if (dev.editing == 1 && dev.cursor == kDeltaRow) {
         drawListRows(x, y0 + 47, 2, s.deltaMarkerOff, kOnOffLabels);  // beside rows 2 and 3
     } else {
         const char* const values[3] = {modeLabel(s.marker1Mode), modeLabel(s.marker2Mode),
@@ -152,31 +179,15 @@ void drawMarkerPopup() {
 }
 
 uint8_t onMarkerPopupKey(KeyCode key) {
-    SettingsBlock& s = dev.settings;
-    uint8_t& page = popupPage();
-    if (dev.editing == 1) {
+    switch (rowKey(key, {kPopupRows, false, false})) {
+    case RowKey::Leave: closeMarkerPopup(); break;
+    case RowKey::EditEnded:
         // Enter closes the pop-up; the row step still runs for it.
-        if (key == KeyEnter) {
-            dev.editing = 0;
-            page = 0;
-            dev.selectedSoftkey = 255;
-        }
-        if (dev.cursor == 1 || dev.cursor == 2) {
-            stepClamp(key, dev.cursor == 1 ? s.marker1Mode : s.marker2Mode, 3);
-            // Two Normal markers share Left and Right, so one of them is selected.
-            const bool bothNormal = s.marker1Mode == kMarkerNormal && s.marker2Mode == kMarkerNormal;
-            dev.activeMarker = bothNormal ? 1 : 0;
-        }
-        if (dev.cursor == 3 && bothMarkersOn()) stepClamp(key, s.deltaMarkerOff, 2);
-        // The delta read-out needs both markers.
-        if (!bothMarkersOn()) s.deltaMarkerOff = 1;
-    } else if (key == KeyExit) {
-        page = 0;
-        dev.selectedSoftkey = 255;
-    } else if (key == KeyEnter) {
-        dev.editing = 1;
-    } else {
-        stepWrap(key, dev.cursor, 3);  // Up: previous row, Down: next, wrapping
+        closeMarkerPopup();
+        stepMarkerRow(key);
+        break;
+    case RowKey::Edit: stepMarkerRow(key); break;
+    default: break;
     }
     redrawView();
     return 0;

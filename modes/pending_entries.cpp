@@ -4,10 +4,10 @@
 #include "modes/entries.h"
 #include "ui/screens.h"
 
-void drawCpdChooser() { leaveModeTo(1); }
-void drawLeakageSetup() { leaveModeTo(4); }
+void drawCpdChooser() { leaveModeTo(Mode::CpdRadar); }
+void drawLeakageSetup() { leaveModeTo(Mode::Leakage); }
 
 void enterTdr() {
-    dev.tdrView = 0;
+    dev.tdrView = TdrView::DeviceChooser;
     drawDeviceChooser();
 }

@@ -12,11 +12,8 @@ uint8_t onTracePopupKey(KeyCode key);
 void drawSpectrumSettingsPopup();
 uint8_t onSpectrumSettingsKey(KeyCode key);
 
-// True while the return view of the TDR shows; otherwise the return analyzer does.
-bool inTdrReturnView();
-// F min and F max indices of the view showing (each a step of 5 MHz, F min index 0 meaning 2 MHz).
-uint8_t& rtnFminIndexOfView();
-uint8_t& rtnFmaxIndexOfView();
+// Which of the two views shows, and its frequency pair: inTdrReturnView and rtnFminIndexOfView /
+// rtnFmaxIndexOfView beside DeviceState.
 // MHz of the first and of the last trace column of the view showing.
 int rtnFirstMHz();
 int rtnLastMHz();

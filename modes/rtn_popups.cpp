@@ -16,6 +16,7 @@ constexpr int kLabelColumnWidth = 123;      // px
 constexpr int kValueColumnWidth = 27;       // px
 constexpr int kValueColumnOffset = 131;     // px right of chartX0
 constexpr uint8_t kMaxFrequencyIndex = 20;  // 100 MHz
+constexpr uint8_t kPopupRows = 4;
 
 const char* const kOnOff[2] = {"~ON", "~OFF"};
 const char* const kRefLevels[5] = {"~ 20", "~ 10", "~  0", "~-10", "~-20"};
@@ -23,15 +24,15 @@ const char* const kScales[2] = {"~  5", "~ 10"};
 
 void closePopup() {
     dev.editing = 0;
-    dev.rtnPage = 0;
-    dev.selectedSoftkey = 255;
+    dev.rtnPage = RtnPage::None;
+    dev.selectedSoftkey = kNoSoftkey;
 }
 
 // The left column of row labels; while a value is edited its row is plain and the others dimmed.
 void drawLabelColumn(const char* const* labels) {
     dev.textBoxWidth = kLabelColumnWidth;
     dev.listStyle = dev.editing;
-    drawListRows(dev.chartX0 + 8, dev.chartY0 + 77, 4, dev.cursor - 1, labels);
+    drawListRows(dev.chartX0 + 8, dev.chartY0 + 77, kPopupRows, dev.cursor - 1, labels);
     dev.listStyle = 0;
 }
 
@@ -94,9 +95,6 @@ void stepSettingsRow(KeyCode key) {
     }
 }
 
-// Up goes to the previous of the four rows, Down to the next, both with wrap.
-void moveRowCursor(KeyCode key) { stepWrap(key, dev.cursor, 4); }
-
 }  // namespace
 
 void drawTracePopup() {
@@ -122,17 +120,15 @@ void drawTracePopup() {
 }
 
 uint8_t onTracePopupKey(KeyCode key) {
-    if (dev.editing == 1) {
-        if (key == KeyEnter) closePopup();
+    switch (rowKey(key, {kPopupRows, false, false})) {
+    case RowKey::Leave: closePopup(); break;
+    case RowKey::EditEnded:
+        // Enter closes the pop-up; the row step still runs for it.
+        closePopup();
         stepTraceRow(key);
-    } else {
-        switch (key) {
-        case KeyExit: closePopup(); break;
-        case KeyEnter: dev.editing = 1; break;
-        case KeyUp:
-        case KeyDown: moveRowCursor(key); break;
-        default: break;
-        }
+        break;
+    case RowKey::Edit: stepTraceRow(key); break;
+    default: break;
     }
     drawRtnSpectrum();
     return 0;
@@ -177,23 +173,18 @@ void drawSpectrumSettingsPopup() {
 }
 
 uint8_t onSpectrumSettingsKey(KeyCode key) {
-    if (dev.editing == 1) {
-        if (key == KeyEnter) {
-            closePopup();
-            applyRtnChartSettings();
-        }
+    switch (rowKey(key, {kPopupRows, false, false})) {
+    case RowKey::Leave:
+        closePopup();
+        applyRtnChartSettings();
+        break;
+    case RowKey::EditEnded:
+        closePopup();
+        applyRtnChartSettings();
         stepSettingsRow(key);
-    } else {
-        switch (key) {
-        case KeyExit:
-            closePopup();
-            applyRtnChartSettings();
-            break;
-        case KeyEnter: dev.editing = 1; break;
-        case KeyUp:
-        case KeyDown: moveRowCursor(key); break;
-        default: break;
-        }
+        break;
+    case RowKey::Edit: stepSettingsRow(key); break;
+    default: break;
     }
     // The pop-up shows a new reference level or scale at once; the chart takes it when it closes.
     drawRtnSpectrum();

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kMarkerMax = 1;
-constexpr uint8_t kMarkerNormal = 2;
-
 // Every entry shows the live trace alone, with fresh live and max-hold buffers. The fixed
 // snapshot keeps its contents for the next time it is switched on.
 void showLiveTraceOnly() {
@@ -39,18 +36,9 @@ void restartRtnMaxHold() {
     mergeMaxHold(dev.traceLength, dev.liveTrace, dev.maxHoldTrace);
 }
 
-bool inTdrReturnView() { return dev.mode == 2; }
+int rtnFirstMHz() { return frequencyIndexMHz(rtnFminIndexOfView()); }
 
-uint8_t& rtnFminIndexOfView() { return inTdrReturnView() ? dev.settings.tdrRtnFminIndex : dev.settings.rtnFminIndex; }
-
-uint8_t& rtnFmaxIndexOfView() { return inTdrReturnView() ? dev.settings.tdrRtnFmaxIndex : dev.settings.rtnFmaxIndex; }
-
-int rtnFirstMHz() {
-    const int i = rtnFminIndexOfView();
-    return i == 0 ? 2 : 5 * i;  // the band starts at 2 MHz, not 0
-}
-
-int rtnLastMHz() { return 5 * rtnFmaxIndexOfView(); }
+int rtnLastMHz() { return frequencyIndexMHz(rtnFmaxIndexOfView()); }
 
 void applyRtnChartSettings() {
     dev.refLevelDbmv = 10 * (2 - dev.settings.refLevelIndex);
@@ -58,32 +46,33 @@ void applyRtnChartSettings() {
 }
 
 void enterRtnAnalyzer() {
-    dev.saView = 2;
+    dev.saView = SaView::Return;
     applyRtnChartSettings();
     layOutChart();
     dev.markerPos = uint8_t(dev.traceLength / 2);
     dev.marker2Pos = uint8_t(dev.markerPos + 8);
     const SettingsBlock& s = dev.settings;
-    dev.activeMarker = s.marker1Mode == kMarkerNormal && s.marker2Mode == kMarkerNormal ? 1 : 0;
-    dev.rtnPage = 0;
+    const bool bothNormal = s.marker1Mode == MarkerMode::Normal && s.marker2Mode == MarkerMode::Normal;
+    dev.activeMarker = bothNormal ? ActiveMarker::First : ActiveMarker::None;
+    dev.rtnPage = RtnPage::None;
     showLiveTraceOnly();
     // measurementHold stays: a hold set in the forward analyzer carries over through the chooser.
     drawRtnSpectrum();
 }
 
 void enterTdrSpectrum() {
-    dev.tdrView = 2;
-    dev.rtnPage = 0;
+    dev.tdrView = TdrView::Spectrum;
+    dev.rtnPage = RtnPage::None;
     dev.measurementHold = 0;
     SettingsBlock& s = dev.settings;
     s.rtnScaleIndex = 1;
     applyRtnChartSettings();
     layOutChart();
     dev.markerPos = dev.marker2Pos = uint8_t(dev.traceLength / 2);
-    s.marker1Mode = kMarkerMax;
-    s.marker2Mode = kMarkerNormal;
+    s.marker1Mode = MarkerMode::Max;
+    s.marker2Mode = MarkerMode::Normal;
     s.deltaMarkerOff = 0;
-    dev.activeMarker = 0;
+    dev.activeMarker = ActiveMarker::None;
     showLiveTraceOnly();
     drawRtnSpectrum();
 }
@@ -116,9 +105,9 @@ void drawRtnSpectrum() {
         drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", "Trace", "Settings");
 
     switch (dev.rtnPage) {
-    case 1: drawMarkerPopup(); break;
-    case 2: drawTracePopup(); break;
-    case 3: drawSpectrumSettingsPopup(); break;
+    case RtnPage::Marker: drawMarkerPopup(); break;
+    case RtnPage::Trace: drawTracePopup(); break;
+    case RtnPage::Settings: drawSpectrumSettingsPopup(); break;
     default: break;
     }
 }
@@ -130,11 +119,11 @@ uint8_t onRtnSpectrumKey(KeyCode key) {
     case KeyExit:
         if (tdr) {
             dev.cursor = dev.tdrDevice;
-            dev.tdrView = 0;
+            dev.tdrView = TdrView::DeviceChooser;
             drawDeviceChooser();
         } else {
-            dev.cursor = 2;
-            dev.saView = 0;
+            dev.cursor = SaView::Return;
+            dev.saView = SaView::Chooser;
             drawSaChooser();
         }
         return 0;
@@ -146,7 +135,7 @@ uint8_t onRtnSpectrumKey(KeyCode key) {
         dev.measurementHold = dev.measurementHold ? 0 : 1;
         break;
     case KeyF2:
-        dev.rtnPage = 1;
+        dev.rtnPage = RtnPage::Marker;
         dev.selectedSoftkey = 1;
         dev.cursor = 1;
         break;
@@ -155,13 +144,13 @@ uint8_t onRtnSpectrumKey(KeyCode key) {
             dev.rtnMaxHoldOff = dev.rtnMaxHoldOff ? 0 : 1;
             if (dev.rtnMaxHoldOff == 0) restartRtnMaxHold();
         } else {
-            dev.rtnPage = 2;
+            dev.rtnPage = RtnPage::Trace;
             dev.selectedSoftkey = 2;
             dev.cursor = 1;
         }
         break;
     case KeyF4:
-        dev.rtnPage = 3;
+        dev.rtnPage = RtnPage::Settings;
         dev.selectedSoftkey = 3;
         dev.cursor = 1;
         break;

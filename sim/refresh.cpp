@@ -7,22 +7,23 @@
 // shut-down dialog, lets the generator keep running underneath.
 RefreshGenerator measurementGenerator() {
     switch (dev.mode) {
-    case 1:  // CPD radar: generateCpdTrace while cpdView is not 0, once it is built
+    case Mode::CpdRadar:  // generateCpdTrace while a radar shows, once it is built
         return nullptr;
-    case 2:  // NTC TDR: generateTdrTrace while tdrView is 1, once it is built
+    case Mode::Tdr:  // generateTdrTrace while the trace shows, once it is built
         return nullptr;
-    case 3:
-        if (dev.saView != 1) return nullptr;
-        return dev.fwdView == 2 ? generateChannelSpectrum : generateChannelLevels;  // levels also feed the table
-    case 4:  // leakage detector: generateLeakageTrace while leakageView is 1, once it is built
+    case Mode::SpectrumAnalyzer:
+        if (dev.saView != SaView::Forward) return nullptr;
+        // The levels also feed the channel table.
+        return dev.fwdView == FwdView::Spectrum ? generateChannelSpectrum : generateChannelLevels;
+    case Mode::Leakage:  // generateLeakageTrace while the measurement shows, once it is built
         return nullptr;
     default: return nullptr;
     }
 }
 
 RefreshGenerator spectrumGenerator() {
-    const bool tdrReturnView = dev.mode == 2 && dev.tdrView == 2;
-    const bool returnAnalyzer = dev.mode == 3 && dev.saView == 2;
+    const bool tdrReturnView = dev.mode == Mode::Tdr && dev.tdrView == TdrView::Spectrum;
+    const bool returnAnalyzer = dev.mode == Mode::SpectrumAnalyzer && dev.saView == SaView::Return;
     return tdrReturnView || returnAnalyzer ? generateReturnSpectrum : nullptr;
 }
 

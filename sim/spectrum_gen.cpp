@@ -24,7 +24,7 @@ constexpr StandardCarriers kStandards[3] = {
 
 const StandardCarriers& carriers() {
     const uint8_t s = dev.settings.tvStandard;
-    return kStandards[s < 3 ? s : 0];
+    return kStandards[s <= TvStandard::PalDk ? s : TvStandard::Ntsc];
 }
 
 // Columns to write: traceLength, kept inside the buffers.
@@ -39,7 +39,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Each kind draws exactly one noise value.
 double channelSpectrumLevel(uint8_t kind, double x) {
     switch (kind) {
-    case 1: {  // analog: vision, sound and two colour peaks
+    case ChannelKind::Analog: {  // vision, sound and two colour peaks
         const StandardCarriers& k = carriers();
         const double V = -k.visionBelowCentreKHz / 1000;
         const double S = V + k.soundAboveVisionMHz;
@@ -50,7 +50,7 @@ double channelSpectrumLevel(uint8_t kind, double x) {
         v = std::fabs(v + r * 1e-9 + 0.0001);
         return ampToDb(v);
     }
-    case 2: {  // QAM: a flat block with raised-sine edges, the neighbours folded in beyond W/2
+    case ChannelKind::Qam: {  // a flat block with raised-sine edges, the neighbours folded in beyond W/2
         const double W = carriers().channelWidthMHz;
         const double e = W / 2 - 0.25;
         double a = std::fabs(x);
@@ -60,7 +60,7 @@ double channelSpectrumLevel(uint8_t kind, double x) {
         const int r = nextNoise();
         return ampToDb(std::fabs((r * 1e-8 + 0.0015) * g));
     }
-    case 3: {  // OFDM: a flat block with two pilots at +-2.25 MHz
+    case ChannelKind::Ofdm: {  // a flat block with two pilots at +-2.25 MHz
         const double s1 = sinc(100, x, -2.25);
         const double s2 = sinc(100, x, 2.25);
         const int r = nextNoise();
@@ -82,13 +82,10 @@ void trackReferenceLevel() {
     dev.refLevelDbmv = ref > INT32_MAX ? INT32_MAX : int32_t(ref);
 }
 
-// lo and hi (MHz) of the return band of the view showing; index 0 stands for 2 MHz.
+// lo and hi (MHz) of the return band of the view showing.
 void returnBand(double& lo, double& hi) {
-    const SettingsBlock& s = dev.settings;
-    const int minIndex = dev.mode == 2 ? s.tdrRtnFminIndex : s.rtnFminIndex;
-    const int maxIndex = dev.mode == 2 ? s.tdrRtnFmaxIndex : s.rtnFmaxIndex;
-    lo = minIndex == 0 ? 2.0 : minIndex * 5.0;
-    hi = maxIndex * 5.0;
+    lo = frequencyIndexMHz(rtnFminIndexOfView());
+    hi = frequencyIndexMHz(rtnFmaxIndexOfView());
 }
 
 // The return band's noise floor before calibration, ampToDb(|r 3e-9 + 0.0002|), for every noise
@@ -134,16 +131,16 @@ void generateChannelLevels() {
         uint8_t kind;
         int level;
         if (c < 300) {
-            kind = 1;
+            kind = ChannelKind::Analog;
             level = d + 6;
         } else if (c < 650) {
-            kind = 2;
+            kind = ChannelKind::Qam;
             level = d;
         } else if (c < 860) {
-            kind = 3;
+            kind = ChannelKind::Ofdm;
             level = d;
         } else {
-            kind = 0;
+            kind = ChannelKind::Noise;
             level = d - 40;
         }
         dev.channelLevel[i] = float(level + cal);
@@ -154,7 +151,7 @@ void generateChannelLevels() {
 void generateChannelSpectrum() {
     const int n = traceColumns();
     const int half = n / 2;
-    const uint8_t kind = dev.tunedChannel < kMaxChannels ? dev.channelKind[dev.tunedChannel] : 0;
+    const uint8_t kind = dev.tunedChannel < kMaxChannels ? dev.channelKind[dev.tunedChannel] : ChannelKind::Noise;
     const double offset = double(dev.tunedLevel) + 34 + dev.settings.fwdSaLevelCal * 0.1;
     for (int i = 0; i < n; ++i) {
         const double x = (i - half) * 5.0 / half;  // MHz from the channel centre, -5 at column 0

@@ -13,7 +13,7 @@
 //   7 + 8i   4      i32 vision carrier, kHz
 //   11 + 8i  1      not interpreted
 
-int32_t visionOffsetKHz(uint8_t tvStandard) { return tvStandard == 0 ? 1750 : 2750; }
+int32_t visionOffsetKHz(uint8_t tvStandard) { return tvStandard == TvStandard::Ntsc ? 1750 : 2750; }
 
 namespace {
 
@@ -39,7 +39,7 @@ void clearEntries(int from, int to) {
 
 uint8_t loadChannelPlan() {
     char path[4200];
-    const uint8_t standard = dev.settings.tvStandard <= 2 ? dev.settings.tvStandard : 0;
+    const uint8_t standard = dev.settings.tvStandard <= TvStandard::PalDk ? dev.settings.tvStandard : TvStandard::Ntsc;
     if (!dataPath(path, sizeof path, kPlanFiles[standard])) return 0;
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return 0;

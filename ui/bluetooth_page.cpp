@@ -14,6 +14,32 @@ namespace {
 
 const char* const kNames[3] = {" Activation", " Name", " PIN"};
 const char* const kOnOff[2] = {" OFF ", " ON  "};
+constexpr uint8_t kActivationRow = 1, kPinRow = 3;
+
+// The key on the edited row; Exit and F1..F4 change nothing while editing.
+void stepBluetoothRow(KeyCode key) {
+    if (dev.cursor == kActivationRow) {
+        stepClamp(key, dev.settings.bluetoothOn, 2);
+    } else if (dev.cursor == kPinRow) {
+        if (dev.digitCursor > 3) dev.digitCursor = 3;
+        uint8_t& digit = dev.settings.bluetoothPin[dev.digitCursor];
+        switch (key) {
+        case KeyUp:
+            if (digit < 9) ++digit;
+            break;
+        case KeyDown:
+            if (digit > 0) --digit;
+            break;
+        case KeyRight:
+            if (dev.digitCursor < 3) ++dev.digitCursor;
+            break;
+        case KeyLeft:
+            if (dev.digitCursor > 0) --dev.digitCursor;
+            break;
+        default: break;
+        }
+    }
+}
 
 }  // namespace
 
@@ -36,10 +62,10 @@ void drawBluetoothPage() {
         dev.textBoxWidth = 120;  // from x 112 to the right edge
         const char* const values[3] = {s.bluetoothOn ? kOnOff[1] : kOnOff[0], " Tavrix+", pin};
         drawListRows(112, T - 15, 3, -1, values);
-    } else if (dev.cursor == 1) {
+    } else if (dev.cursor == kActivationRow) {
         dev.textBoxWidth = 0;  // both choices, boxes as wide as their texts
         drawListRows(112, T - 15, 2, s.bluetoothOn, kOnOff);
-    } else if (dev.cursor == 3) {
+    } else if (dev.cursor == kPinRow) {
         dev.textBoxWidth = 0;
         lcdDrawText(112, T - 60, TF_SELECTED | TF_FRAME, pin);
         const int x = 121 + 8 * dev.digitCursor;
@@ -50,47 +76,17 @@ void drawBluetoothPage() {
 }
 
 uint8_t onBluetoothPageKey(KeyCode key) {
-    if (!dev.editing) {
-        switch (key) {
-        case KeyExit:
-        case KeyF4: leavePageTo(2); return 0;
-        case KeyEnter:
-            dev.editing = 1;
-            dev.digitCursor = 0;
-            break;
+    switch (rowKey(key, {0, true, false})) {
+    case RowKey::Leave: leavePageTo(SettingsPage::Bluetooth); return 0;
+    case RowKey::EditStarted: dev.digitCursor = 0; break;
+    case RowKey::Moved:
         // The Name row cannot be edited, so the cursor steps over it; no wrap-around.
-        case KeyDown:
-            if (dev.cursor == 1) dev.cursor = 3;
-            break;
-        case KeyUp:
-            if (dev.cursor == 3) dev.cursor = 1;
-            break;
-        default: break;
-        }
-        drawBluetoothPage();
-        return 0;
-    }
-    if (key == KeyEnter) dev.editing = 0;
-    if (dev.cursor == 1) {
-        stepClamp(key, dev.settings.bluetoothOn, 2);
-    } else if (dev.cursor == 3) {
-        if (dev.digitCursor > 3) dev.digitCursor = 3;
-        uint8_t& digit = dev.settings.bluetoothPin[dev.digitCursor];
-        switch (key) {
-        case KeyUp:
-            if (digit < 9) ++digit;
-            break;
-        case KeyDown:
-            if (digit > 0) --digit;
-            break;
-        case KeyRight:
-            if (dev.digitCursor < 3) ++dev.digitCursor;
-            break;
-        case KeyLeft:
-            if (dev.digitCursor > 0) --dev.digitCursor;
-            break;
-        default: break;  // Exit and F1..F4 change nothing while editing
-        }
+        if (key == KeyDown && dev.cursor == kActivationRow) dev.cursor = kPinRow;
+        if (key == KeyUp && dev.cursor == kPinRow) dev.cursor = kActivationRow;
+        break;
+    case RowKey::EditEnded:
+    case RowKey::Edit: stepBluetoothRow(key); break;
+    default: break;
     }
     drawBluetoothPage();
     return 0;
@@ -119,16 +115,16 @@ uint8_t onPasswordPageKey(KeyCode key) {
     if (dev.digitCursor > 3) dev.digitCursor = 3;
     switch (key) {
     case KeyExit:
-    case KeyF4: leavePageTo(3); return 0;
+    case KeyF4: leavePageTo(SettingsPage::Calibration); return 0;
     case KeyEnter: {
-        // A position not entered (10) never matches, so an unfinished entry is refused.
+        // A position not entered (kDigitNotEntered) never matches, so an unfinished entry is refused.
         bool match = true;
         for (int i = 0; i < 4; ++i) match = match && dev.passwordEntry[i] == calibrationAccessCode[size_t(i)];
         if (!match) break;  // no message; the entry and the underline stay
         dev.cursor = 1;
         dev.editing = 0;
         dev.digitCursor = 0;
-        dev.settingsPage = 3;
+        dev.settingsPage = SettingsPage::Calibration;
         drawCalibrationPage();
         return 0;
     }

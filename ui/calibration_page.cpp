@@ -25,7 +25,8 @@ struct CalibrationRow {
 };
 
 // The micro sign is character 1 (\001) of the font.
-const CalibrationRow kRows[6] = {
+constexpr uint8_t kRowCount = 6;
+const CalibrationRow kRows[kRowCount] = {
     {"Tuner clk offset, Hz", &SettingsBlock::tunerClockOffsetHz, 3},     // Hz
     {"Passive CPD radar,\001s", &SettingsBlock::passiveCpdDelayCal, 3},  // 0.001 us
     {"Active CPD radar, \001s", &SettingsBlock::activeCpdDelayCal, 3},   // 0.001 us
@@ -60,6 +61,26 @@ void stepMagnitudeDigit(KeyCode key, int32_t& value, const CalibrationRow& r, in
         return;
     const int32_t m = joinDigits(r.digits, digit);
     value = std::clamp(negative ? -m : m, -limit, limit);
+}
+
+// The key on the edited row: Up and Down the digit, Left and Right the cursor, F1 the sign.
+void stepCalibrationRow(KeyCode key, const CalibrationRow& r) {
+    int32_t& value = dev.settings.*r.field;
+    const int32_t limit = limitOf(r);
+    const uint8_t last = uint8_t(r.digits - 1);
+    if (dev.digitCursor > last) dev.digitCursor = last;
+    switch (key) {
+    case KeyUp:
+    case KeyDown: stepMagnitudeDigit(key, value, r, dev.digitCursor); break;
+    case KeyLeft:
+        if (dev.digitCursor > 0) --dev.digitCursor;
+        break;
+    case KeyRight:
+        if (dev.digitCursor < last) ++dev.digitCursor;
+        break;
+    case KeyF1: value = -std::clamp(value, -limit, limit); break;  // the "-" softkey
+    default: break;                                                // Exit and the rest change nothing while editing
+    }
 }
 
 }  // namespace
@@ -116,39 +137,14 @@ void drawCalibrationPage() {
 }
 
 uint8_t onCalibrationPageKey(KeyCode key) {
-    if (!dev.editing) {
-        switch (key) {
-        case KeyExit:
-        case KeyF4: leavePageTo(3); return 0;
-        case KeyEnter:
-            dev.editing = 1;
-            dev.digitCursor = 0;
-            break;
-        default: stepWrap(key, dev.cursor, 6); break;
-        }
-        drawCalibrationPage();
-        return 0;
-    }
-    if (key == KeyEnter || key == KeyF4) {
-        dev.editing = 0;  // F4 only ends editing; the next F4 leaves the page
-    } else if (dev.cursor >= 1 && dev.cursor <= 6) {
-        const CalibrationRow& r = kRows[dev.cursor - 1];
-        int32_t& value = dev.settings.*r.field;
-        const int32_t limit = limitOf(r);
-        const uint8_t last = uint8_t(r.digits - 1);
-        if (dev.digitCursor > last) dev.digitCursor = last;
-        switch (key) {
-        case KeyUp:
-        case KeyDown: stepMagnitudeDigit(key, value, r, dev.digitCursor); break;
-        case KeyLeft:
-            if (dev.digitCursor > 0) --dev.digitCursor;
-            break;
-        case KeyRight:
-            if (dev.digitCursor < last) ++dev.digitCursor;
-            break;
-        case KeyF1: value = -std::clamp(value, -limit, limit); break;  // the "-" softkey
-        default: break;                                                // Exit and the rest change nothing while editing
-        }
+    // F4 only ends editing; the next F4 leaves the page.
+    switch (rowKey(key, {kRowCount, true, true})) {
+    case RowKey::Leave: leavePageTo(SettingsPage::Calibration); return 0;
+    case RowKey::EditStarted: dev.digitCursor = 0; break;
+    case RowKey::Edit:
+        if (dev.cursor >= 1 && dev.cursor <= kRowCount) stepCalibrationRow(key, kRows[dev.cursor - 1]);
+        break;
+    default: break;
     }
     drawCalibrationPage();
     return 0;

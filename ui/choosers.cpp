@@ -11,8 +11,8 @@ namespace {
 void drawChooser(const char* question, const char* left, const char* right) {
     dev.textBoxWidth = 0;
     lcdDrawText(116, dev.headerRect.bottom - 82, TF_CENTER, question);
-    lcdDrawText(52, 43, TF_CENTER | TF_FRAME | (dev.cursor == 1 ? TF_SELECTED : 0), left);
-    lcdDrawText(180, 43, TF_CENTER | TF_FRAME | (dev.cursor == 2 ? TF_SELECTED : 0), right);
+    lcdDrawText(52, 43, TF_CENTER | TF_FRAME | (dev.cursor == Choice::Left ? TF_SELECTED : 0), left);
+    lcdDrawText(180, 43, TF_CENTER | TF_FRAME | (dev.cursor == Choice::Right ? TF_SELECTED : 0), right);
     drawSoftkeys("", "", "", "Back");
 }
 
@@ -21,7 +21,7 @@ void drawChooser(const char* question, const char* left, const char* right) {
 void drawSaChooser() {
     lcdClear();
     drawTabHeader();
-    if (dev.cursor == 1)
+    if (dev.cursor == Choice::Left)
         drawArrowTag(1, "FWD", "");
     else
         drawArrowTag(2, "RTN", "");
@@ -31,20 +31,22 @@ void drawSaChooser() {
 uint8_t onSaChooserKey(KeyCode key) {
     switch (key) {
     case KeyExit:
-    case KeyF4: leaveModeTo(3); return 0;
+    case KeyF4: leaveModeTo(Mode::SpectrumAnalyzer); return 0;
     case KeyEnter:
+        // The answer is the view: FWD (left) the forward analyzer, RTN (right) the return one.
+        static_assert(SaView::Forward == Choice::Left && SaView::Return == Choice::Right);
         dev.saView = dev.cursor;
-        if (dev.cursor == 2) {
+        if (dev.cursor == Choice::Right) {
             enterRtnAnalyzer();
-        } else if (dev.cursor == 1) {
+        } else if (dev.cursor == Choice::Left) {
             dev.maxHoldOn = 0;
             enterFwdAnalyzer();
         } else {
             drawSaChooser();
         }
         return 0;
-    case KeyLeft: dev.cursor = 1; break;
-    case KeyRight: dev.cursor = 2; break;
+    case KeyLeft: dev.cursor = Choice::Left; break;
+    case KeyRight: dev.cursor = Choice::Right; break;
     default: break;
     }
     drawSaChooser();
@@ -62,13 +64,14 @@ void drawDeviceChooser() {
 uint8_t onDeviceChooserKey(KeyCode key) {
     switch (key) {
     case KeyExit:
-    case KeyF4: leaveModeTo(2); return 0;
+    case KeyF4: leaveModeTo(Mode::Tdr); return 0;
     case KeyEnter:
+        static_assert(TdrDevice::Probe == Choice::Left && TdrDevice::Amplifier == Choice::Right);
         dev.tdrDevice = dev.cursor;
         enterTdr();
         return 0;
-    case KeyLeft: dev.cursor = 1; break;
-    case KeyRight: dev.cursor = 2; break;
+    case KeyLeft: dev.cursor = Choice::Left; break;
+    case KeyRight: dev.cursor = Choice::Right; break;
     default: break;
     }
     drawDeviceChooser();

@@ -11,7 +11,8 @@
 
 namespace {
 
-const char* const kNames[6] = {"~Standard", "~VOP, %", "~Cable", "~Scale", "~RTN band", "~TX mode"};
+constexpr uint8_t kRowCount = 6;
+const char* const kNames[kRowCount] = {"~Standard", "~VOP, %", "~Cable", "~Scale", "~RTN band", "~TX mode"};
 const char* const kStandards[3] = {" NTSC    ", " PAL B/G ", " PAL D/K "};
 const char* const kCables[11] = {" RG 6", " RG 11", " 440", " 500",  " 540", " 625",
                                  " 650",  " 750",   " 875", " 1000", " 1125"};
@@ -52,7 +53,7 @@ void drawGeneralPage() {
 
     dev.textBoxWidth = 128;
     dev.listStyle = dev.editing;
-    drawListRows(0, T - 15, 6, dev.cursor - 1, kNames);
+    drawListRows(0, T - 15, kRowCount, dev.cursor - 1, kNames);
     dev.listStyle = 0;
 
     dev.textBoxWidth = 104;  // from x 128 to the right edge
@@ -76,25 +77,20 @@ void drawGeneralPage() {
 
 uint8_t onGeneralPageKey(KeyCode key) {
     SettingsBlock& s = dev.settings;
-    if (!dev.editing) {
-        switch (key) {
-        case KeyExit:
-        case KeyF4: leavePageTo(1); return 0;
-        case KeyEnter: dev.editing = 1; break;
-        default: stepWrap(key, dev.cursor, 6); break;
+    switch (rowKey(key, {kRowCount, true, false})) {
+    case RowKey::Leave: leavePageTo(SettingsPage::General); return 0;
+    case RowKey::Edit:
+        // Only the steppers act while editing: Exit and F4 do not leave the page.
+        switch (dev.cursor) {
+        case 1: stepClamp(key, s.tvStandard, 3); break;
+        case 2: stepRange(key, s.vopPercent, 60, 90); break;
+        case 3: stepRange(key, s.cableType, 0, 10); break;
+        case 4: stepClamp(key, s.distanceUnit, 2); break;
+        case 5: stepClamp(key, s.rtnBand, 3); break;
+        case 6: stepClamp(key, s.txMode, 2); break;
+        default: break;
         }
-        drawGeneralPage();
-        return 0;
-    }
-    // While editing only Enter and the steppers act: Exit and F4 do not leave the page.
-    if (key == KeyEnter) dev.editing = 0;
-    switch (dev.cursor) {
-    case 1: stepClamp(key, s.tvStandard, 3); break;
-    case 2: stepRange(key, s.vopPercent, 60, 90); break;
-    case 3: stepRange(key, s.cableType, 0, 10); break;
-    case 4: stepClamp(key, s.distanceUnit, 2); break;
-    case 5: stepClamp(key, s.rtnBand, 3); break;
-    case 6: stepClamp(key, s.txMode, 2); break;
+        break;
     default: break;
     }
     drawGeneralPage();

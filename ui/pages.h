@@ -19,5 +19,6 @@ void formatCalibrationValue(int row, int32_t value, char* text, int size);
 void drawBrightnessVolume();
 uint8_t onBrightnessVolumeKey(KeyCode key);
 
-// Back to tab level with the Settings list showing `row` selected (how every page is left).
-void leavePageTo(unsigned char row);
+// Back to tab level with the Settings list showing `row` selected (how every page is left); the
+// rows are numbered as the pages they open (SettingsPage::General .. Calibration).
+void leavePageTo(uint8_t row);

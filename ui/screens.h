@@ -15,5 +15,6 @@ uint8_t onSaChooserKey(KeyCode key);
 void drawDeviceChooser();
 uint8_t onDeviceChooserKey(KeyCode key);
 
-// Back to tab level with the Modes list showing `row` selected (how every mode is left).
+// Back to tab level with the Modes list showing `row` selected (how every mode is left); the rows
+// are numbered as the modes they open (Mode::CpdRadar .. Leakage).
 void leaveModeTo(uint8_t row);

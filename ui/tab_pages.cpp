@@ -11,8 +11,12 @@
 
 namespace {
 
+// The rows in the order of their mode and page numbers: row r opens mode r, or settings page r.
 const char* const kModeRows[4] = {" CPD radar", " NTC TDR", " Spectrum analyzer", " Leakage detector"};
 const char* const kSettingsRows[3] = {" General", " Bluetooth", " Calibration"};
+static_assert(Mode::CpdRadar == 1 && Mode::Leakage == 4, "Modes list rows");
+static_assert(SettingsPage::General == 1 && SettingsPage::Calibration == 3, "Settings list rows");
+constexpr uint8_t kModeRowCount = 4, kSettingsRowCount = 3;
 
 void drawTabSoftkeys() { drawSoftkeys("Modes", "Settings", "****", "Info"); }
 
@@ -21,16 +25,16 @@ void drawTabSoftkeys() { drawSoftkeys("Modes", "Settings", "****", "Info"); }
 void leaveModeTo(uint8_t row) {
     dev.tabKeysActive = 1;
     dev.tabBarShown = 1;
-    dev.mode = 0;
+    dev.mode = Mode::None;
     dev.cursor = row;
     drawModesList();
 }
 
-void leavePageTo(unsigned char row) {
+void leavePageTo(uint8_t row) {
     dev.tabKeysActive = 1;
     dev.tabBarShown = 1;
     dev.cursor = row;
-    dev.settingsPage = 0;
+    dev.settingsPage = SettingsPage::List;
     drawSettingsList();
 }
 
@@ -48,9 +52,9 @@ void drawModesList() {
 uint8_t onModesListKey(KeyCode key) {
     switch (key) {
     case KeyUp:
-    case KeyDown: stepWrap(key, dev.cursor, 4); break;
+    case KeyDown: stepWrap(key, dev.cursor, kModeRowCount); break;
     case KeyEnter: {
-        if (dev.cursor < 1 || dev.cursor > 4) break;
+        if (dev.cursor < 1 || dev.cursor > kModeRowCount) break;
         dev.mode = dev.cursor;
         dev.tabKeysActive = 0;
         dev.tabBarShown = 0;
@@ -58,26 +62,26 @@ uint8_t onModesListKey(KeyCode key) {
         dev.cpdWarningOpen = 0;
         dev.cpdSweepCount = 0;
         switch (dev.mode) {
-        case 1:
-            dev.cursor = 2;
-            dev.cpdView = 0;
+        case Mode::CpdRadar:
+            dev.cursor = Choice::Right;
+            dev.cpdView = CpdView::Chooser;
             dev.refLevelDbmv = 0;
             dev.chartSpanDb = 80;
             drawCpdChooser();
             return 0;
-        case 2:
-            dev.cursor = 2;
-            dev.tdrView = 0;
+        case Mode::Tdr:
+            dev.cursor = Choice::Right;
+            dev.tdrView = TdrView::DeviceChooser;
             drawDeviceChooser();
             return 0;
-        case 3:
-            dev.cursor = 2;
-            dev.saView = 0;
+        case Mode::SpectrumAnalyzer:
+            dev.cursor = Choice::Right;
+            dev.saView = SaView::Chooser;
             drawSaChooser();
             return 0;
         default:
-            dev.cursor = 0;
-            dev.leakageView = 0;
+            dev.cursor = 0;  // the F1 row
+            dev.leakageView = LeakageView::Setup;
             drawLeakageSetup();
             return 0;
         }
@@ -102,22 +106,22 @@ void drawSettingsList() {
 uint8_t onSettingsListKey(KeyCode key) {
     switch (key) {
     case KeyUp:
-    case KeyDown: stepWrap(key, dev.cursor, 3); break;
+    case KeyDown: stepWrap(key, dev.cursor, kSettingsRowCount); break;
     case KeyEnter:
-        if (dev.cursor < 1 || dev.cursor > 3) break;
+        if (dev.cursor < 1 || dev.cursor > kSettingsRowCount) break;
         dev.settingsPage = dev.cursor;
         dev.cursor = 1;
         dev.tabKeysActive = 0;
         dev.tabBarShown = 0;
-        if (dev.settingsPage == 1) {
+        if (dev.settingsPage == SettingsPage::General) {
             drawGeneralPage();
-        } else if (dev.settingsPage == 2) {
+        } else if (dev.settingsPage == SettingsPage::Bluetooth) {
             drawBluetoothPage();
         } else {
             // The Calibration row asks for the access code first.
-            dev.settingsPage = 4;
+            dev.settingsPage = SettingsPage::Password;
             dev.digitCursor = 0;
-            for (auto& d : dev.passwordEntry) d = 10;
+            for (auto& d : dev.passwordEntry) d = kDigitNotEntered;
             drawPasswordPage();
         }
         return 0;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The layering check fails on each kind of bad include, naming the file and the include, and passes
+# on the tree itself. Works on a copy of the instrument's folders in a temporary folder; the tree
+# is never touched.
+set -euo pipefail
+root=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrix-layers.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail=0
+
+# Each case: the file that gets the include, the include line, the name the report must give.
+cases=(
+  'core/power.cpp|#include "host/sim_host.h"|host/sim_host.h'
+  'lcd/text.cpp|#include <SDL2/SDL.h>|SDL2/SDL.h'
+  'modes/chart.cpp|#include <png.h>|png.h'
+  'sim/refresh.cpp|#include "lcd/text.h"|lcd/text.h'
+  'sim/noise.h|  #  include "modes/chart.h"|modes/chart.h'
+  'storage/settings.cpp|#include "ui/pages.h"|ui/pages.h'
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r file line name <<<"$c"
+  rm -rf "$work/tree" && mkdir "$work/tree"
+  for d in core lcd ui modes sim storage; do cp -r "$root/$d" "$work/tree/"; done
+  printf '%s\n' "$line" >>"$work/tree/$file"
+  if out=$("$root/tools/check-layers.sh" "$work/tree"); then
+    echo "FAIL: $file with '$line' passed the check"
+    fail=1
+  elif ! grep -q "^$file:[0-9]*: includes $name " <<<"$out"; then
+    echo "FAIL: $file with '$line': the report does not name the file and the include:"
+    echo "$out"
+    fail=1
+  fi
+done
+
+# Includes the rules allow: the instrument's own folders and the standard library.
+rm -rf "$work/tree" && mkdir "$work/tree"
+for d in core lcd ui modes sim storage; do cp -r "$root/$d" "$work/tree/"; done
+printf '#include "core/device_state.h"\n#include <cstdio>\n' >>"$work/tree/sim/refresh.cpp"
+printf '#include "storage/channel_plan.h"\n' >>"$work/tree/storage/settings.cpp"
+if ! out=$("$root/tools/check-layers.sh" "$work/tree"); then
+  echo "FAIL: allowed includes were refused:"
+  echo "$out"
+  fail=1
+fi
+[ $fail = 0 ] && echo "the layering check catches every planted include"
+exit $fail

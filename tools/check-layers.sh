@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Checks the layering of the instrument library by its #include lines:
+#   - the instrument (core, lcd, ui, modes, sim, storage) includes nothing from host/, no SDL
+#     header and no libpng header: it builds and runs with the standard library alone;
+#   - sim/ (the generators) and storage/ (the files) include nothing from lcd/, ui/ or modes/:
+#     they fill and keep state, and never draw.
+# Prints one line per offending include, "FILE:LINE: includes X (reason)", and exits 1 if any.
+# Usage: tools/check-layers.sh [ROOT]   (default: the repository this script is in)
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+bad=0
+report() {  # file:line, the included name, the reason
+  echo "$1: includes $2 ($3)"
+  bad=1
+}
+for dir in core lcd ui modes sim storage; do
+  [ -d "$dir" ] || continue
+  while IFS= read -r hit; do
+    file=${hit%%:*} rest=${hit#*:}
+    where=$file:${rest%%:*}
+    name=$(sed -E 's/^[^#]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$hit")
+    case $name in
+      host/*) report "$where" "$name" "the instrument never includes the hosts" ;;
+      SDL* | SDL2/* | png.h | libpng*/*) report "$where" "$name" "the instrument needs only the standard library" ;;
+    esac
+    case $dir/$name in
+      sim/lcd/* | sim/ui/* | sim/modes/*) report "$where" "$name" "generators never draw" ;;
+      storage/lcd/* | storage/ui/* | storage/modes/*) report "$where" "$name" "storage never draws" ;;
+    esac
+  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$dir" || true)
+done
+exit $bad

@@ -32,7 +32,8 @@ struct DeviceState {
     uint8_t measurementHold;  // 1 = refresh ticks do nothing
     uint8_t slowRefresh;      // 1 = measurements refresh on the 2000 ms tick
     uint8_t shutdownOpen;
-    uint8_t shutdownChoice;  // 0 NO, 1 YES
+    uint8_t shutdownChoice;   // 0 NO, 1 YES
+    uint8_t settingsListRow;  // 0, or the Settings list row the next switch to the Settings tab selects
 
     // Power.
     uint8_t poweredOn;

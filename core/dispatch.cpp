@@ -155,6 +155,11 @@ KeyCode filterTabKey(KeyCode key) {
         static_assert(KeyF4 - KeyF1 == Tab::Info - Tab::Modes, "F1..F4 select the tabs in order");
         dev.topTab = uint8_t(Tab::Modes + (key - KeyF1));
         dev.cursor = 1;
+        // After a power cycle closed the Calibration page, its row is the one the list shows.
+        if (dev.topTab == Tab::Settings && dev.settingsListRow != 0) {
+            if (dev.settingsPage == SettingsPage::List) dev.cursor = dev.settingsListRow;
+            dev.settingsListRow = 0;
+        }
         return KeyShow;
     }
     return key;

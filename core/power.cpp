@@ -16,9 +16,19 @@ namespace {
 
 Host* gHost = nullptr;
 
+// The Calibration page stays behind its access code: a power cycle closes it, and the Password
+// page in front of it, and the Settings tab comes back on its list at the Calibration row. The
+// other settings pages survive a power cycle.
+void lockCalibrationPage() {
+    if (dev.settingsPage != SettingsPage::Calibration && dev.settingsPage != SettingsPage::Password) return;
+    dev.settingsPage = SettingsPage::List;
+    dev.settingsListRow = SettingsPage::Calibration;
+}
+
 void powerOn() {
     dev.poweredOn = 1;
     resetNavigation();
+    lockCalibrationPage();
     loadSettings();
     initPalette();
     dispatchKey(KeyShow);

@@ -1,10 +1,13 @@
 #include "storage/channel_plan.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "core/device_state.h"
 #include "storage/data_path.h"
+#include "storage/file_report.h"
+#include "storage/settings.h"
 
 // File layout (little-endian, no padding):
 //   off      width  content
@@ -37,20 +40,45 @@ void clearEntries(int from, int to) {
 
 }  // namespace
 
-uint8_t loadChannelPlan() {
+PlanRead readChannelPlan() {
     char path[4200];
     const uint8_t standard = dev.settings.tvStandard <= TvStandard::PalDk ? dev.settings.tvStandard : TvStandard::Ntsc;
-    if (!dataPath(path, sizeof path, kPlanFiles[standard])) return 0;
+    if (!dataPath(path, sizeof path, kPlanFiles[standard])) {
+        reportFileProblem("%s/%s: the path is too long; keeping the previous channel plan (%d channels)", dataDir(),
+                          kPlanFiles[standard], int(dev.channelCount));
+        return PlanRead::NotRead;
+    }
     std::FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
+    if (!f) {
+        if (errno == ENOENT)
+            reportFileProblem("%s: missing; keeping the previous channel plan (%d channels)", path,
+                              int(dev.channelCount));
+        else
+            reportFileProblem("%s: cannot read (%s); keeping the previous channel plan (%d channels)", path,
+                              std::strerror(errno), int(dev.channelCount));
+        return PlanRead::NotRead;
+    }
     int32_t count;
     if (!readI32(f, count)) {
+        if (std::ferror(f))
+            reportFileProblem("%s: cannot read (%s); keeping the previous channel plan (%d channels)", path,
+                              std::strerror(errno), int(dev.channelCount));
+        else
+            reportFileProblem("%s: ends before its channel count; keeping the previous channel plan (%d channels)",
+                              path, int(dev.channelCount));
         std::fclose(f);
-        return 0;
+        return PlanRead::NotRead;
     }
     // The tables hold 150 channels: a longer plan keeps its first 150, a negative count is empty.
-    if (count < 0) count = 0;
-    if (count > kMaxChannels) count = kMaxChannels;
+    if (count < 0) {
+        reportFileProblem("%s: a channel count of %d; the plan is empty", path, int(count));
+        count = 0;
+    }
+    if (count > kMaxChannels) {
+        reportFileProblem("%s: %d channels, more than the %d the instrument holds; the first %d are used", path,
+                          int(count), kMaxChannels, kMaxChannels);
+        count = kMaxChannels;
+    }
     dev.channelCount = count;
     const int32_t offset = visionOffsetKHz(standard);
     for (int i = 0; i < count; ++i) {
@@ -60,14 +88,22 @@ uint8_t loadChannelPlan() {
         uint8_t rest[5];
         int32_t carrierKHz;
         if (std::fread(name, 1, 3, f) != 3 || !readI32(f, carrierKHz) || std::fread(rest, 1, 1, f) != 1) {
+            if (std::ferror(f))
+                reportFileProblem("%s: cannot read channel %d of %d (%s); it and the rest are empty", path, i + 1,
+                                  int(count), std::strerror(errno));
+            else
+                reportFileProblem("%s: ends inside channel %d of %d; it and the rest are empty", path, i + 1,
+                                  int(count));
             clearEntries(i, count);
             std::fclose(f);
-            return 0;
+            return PlanRead::Truncated;
         }
         const int16_t centre = int16_t((int64_t(carrierKHz) + offset) / 1000);
         dev.channelCentreMHz[i] = centre;
         std::snprintf(label, kChannelLabelSize, "%s/%d~MHz", name, int(centre));
     }
     std::fclose(f);
-    return 1;
+    return PlanRead::Whole;
 }
+
+uint8_t loadChannelPlan() { return readChannelPlan() == PlanRead::Whole ? 1 : 0; }

@@ -1,11 +1,14 @@
 #include "storage/settings.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "core/device_state.h"
 #include "storage/channel_plan.h"
 #include "storage/data_path.h"
+#include "storage/file_report.h"
 #include "storage/settings_fields.h"
 
 namespace {
@@ -73,34 +76,135 @@ uint64_t repairSettings() {
     return repaired;
 }
 
-void loadSettings() {
+namespace {
+
+// What the last load left for the saves to respect.
+// A settings file that exists but could not be read is never replaced: it may hold settings the
+// user wants back once it is readable again.
+bool gFileUnreadable = false;
+// When the plan could not be read, the channel range and list markers were repaired against a
+// plan that is not the file's; a save writes back the values they had before that repair (the
+// file's), unless they have been changed since.
+bool gChannelRangeHeld = false;
+uint8_t gHeldRange[4], gRepairedRange[4];  // fwdChannelMin, fwdChannelMax, fwdListMarker1, fwdListMarker2
+
+void channelRangeOf(const SettingsBlock& s, uint8_t out[4]) {
+    out[0] = s.fwdChannelMin, out[1] = s.fwdChannelMax, out[2] = s.fwdListMarker1, out[3] = s.fwdListMarker2;
+}
+
+bool isChannelRangeField(const SettingsField& f) { return f.offset >= 54 && f.offset <= 57; }
+
+// Reads the file over the block, as much of it as there is, and returns how many bytes it gave. A
+// problem is reported and leaves the block as it was (or, for a missing file, at the factory
+// settings when nothing was loaded yet).
+size_t readSettingsFile(const char* path) {
     uint8_t image[kSettingsFileSize];
     encodeSettings(dev.settings, image);
-    char path[4200];
-    if (dataPath(path, sizeof path, "serv/settings")) {
-        if (std::FILE* f = std::fopen(path, "rb")) {
-            size_t n = std::fread(image, 1, kSettingsFileSize, f);
-            std::fclose(f);
-            if (n > 0) decodeSettings(image, dev.settings);
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        if (errno != ENOENT) {
+            gFileUnreadable = true;
+            reportFileProblem(
+                "%s: cannot read (%s); the settings in memory are used, and no save will replace the file", path,
+                std::strerror(errno));
+        } else if (dev.settings.fileTag[0] == 0) {
+            // Never loaded in this run (every load sets the tag): a new data folder starts from
+            // the factory settings, not from all-minimum values.
+            dev.settings = factorySettings();
+            reportFileProblem("%s: missing; starting from the factory settings", path);
+        } else {
+            reportFileProblem("%s: missing; the settings in memory are used", path);
         }
+        return 0;
     }
+    const size_t n = std::fread(image, 1, kSettingsFileSize, f);
+    const bool failed = std::ferror(f) != 0;
+    const int error = errno;
+    std::fclose(f);
+    if (failed) {
+        gFileUnreadable = true;
+        reportFileProblem("%s: cannot read (%s); the settings in memory are used, and no save will replace the file",
+                          path, std::strerror(error));
+        return 0;
+    }
+    if (n < kSettingsFileSize)
+        reportFileProblem("%s: %zu bytes, shorter than %zu; bytes %zu..%zu keep their values in memory", path, n,
+                          kSettingsFileSize, n, kSettingsFileSize - 1);
+    if (n > 0) decodeSettings(image, dev.settings);
+    return n;
+}
+
+// Names the fields the file held out of range; bytes the file did not give are not its to report.
+void reportRepaired(const char* path, uint64_t repaired, size_t fileBytes) {
+    char names[2048] = "";
+    size_t used = 0;
+    for (size_t k = 0; k < kSettingsFieldCount; ++k) {
+        if (!(repaired >> k & 1)) continue;
+        const SettingsField& f = kSettingsFields[k];
+        if (f.offset + size_t(f.size) * f.count > fileBytes) continue;
+        if (gChannelRangeHeld && isChannelRangeField(f)) continue;  // the plan's line says why
+        const int w = std::snprintf(names + used, sizeof names - used, "%s%s", used ? ", " : "", f.name);
+        if (w > 0) used = std::min(sizeof names - 1, used + size_t(w));
+    }
+    if (used) reportFileProblem("%s: repaired %s (out of range)", path, names);
+}
+
+}  // namespace
+
+void loadSettings() {
+    gFileUnreadable = false;
+    gChannelRangeHeld = false;
+    char path[4200];
+    size_t fileBytes = 0;
+    if (dataPath(path, sizeof path, "serv/settings"))
+        fileBytes = readSettingsFile(path);
+    else
+        reportFileProblem("%s/serv/settings: the path is too long; the settings in memory are used", dataDir());
     // The standard picks the plan, and the channel range is repaired against that plan.
     repairField(dev.settings, *findSettingsField("tvStandard"));
-    loadChannelPlan();
-    repairSettings();
+    channelRangeOf(dev.settings, gHeldRange);
+    gChannelRangeHeld = readChannelPlan() == PlanRead::NotRead;
+    const uint64_t repaired = repairSettings();
+    channelRangeOf(dev.settings, gRepairedRange);
+    reportRepaired(path, repaired, fileBytes);
 }
 
 uint8_t saveSettings() {
     char path[4200], temp[4200];
-    if (!dataPath(path, sizeof path, "serv/settings") || !dataPath(temp, sizeof temp, "serv/settings.new")) return 0;
+    if (!dataPath(path, sizeof path, "serv/settings") || !dataPath(temp, sizeof temp, "serv/settings.new")) {
+        reportFileProblem("cannot save %s/serv/settings: the path is too long", dataDir());
+        return 0;
+    }
+    if (gFileUnreadable) {
+        reportFileProblem("cannot save %s: it could not be read at power-on, so it is left as it is", path);
+        return 0;
+    }
+    SettingsBlock out = dev.settings;
+    uint8_t now[4];
+    channelRangeOf(out, now);
+    if (gChannelRangeHeld && std::memcmp(now, gRepairedRange, sizeof now) == 0) {
+        out.fwdChannelMin = gHeldRange[0], out.fwdChannelMax = gHeldRange[1];
+        out.fwdListMarker1 = gHeldRange[2], out.fwdListMarker2 = gHeldRange[3];
+    }
     uint8_t image[kSettingsFileSize];
-    encodeSettings(dev.settings, image);
+    encodeSettings(out, image);
     std::FILE* f = std::fopen(temp, "wb");
-    if (!f) return 0;
-    bool ok = std::fwrite(image, 1, kSettingsFileSize, f) == kSettingsFileSize;
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp, path) == 0) return 1;
+    if (!f) {
+        reportFileProblem("cannot save %s: %s", temp, std::strerror(errno));
+        return 0;
+    }
+    errno = 0;
+    const bool written = std::fwrite(image, 1, kSettingsFileSize, f) == kSettingsFileSize && std::fflush(f) == 0;
+    int error = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (written && !closed) error = errno;
+    if (!written || !closed) {
+        reportFileProblem("cannot save %s: %s", temp, std::strerror(error ? error : EIO));
+    } else if (std::rename(temp, path) == 0) {
+        return 1;
+    } else {
+        reportFileProblem("cannot save %s: %s", path, std::strerror(errno));
+    }
     std::remove(temp);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "core/config.h"
 #include "instrument_fixture.h"
 #include "lcd/framebuffer.h"
 
@@ -130,6 +131,68 @@ TEST_F(Power, ReleaseDrawsTheKeyUnderThePointerReleased) {
     onKeyPress(KeyUp);
     onKeyRelease(KeyDown);
     EXPECT_EQ(fake.log, (std::vector<std::string>{"down 6", "up 5"}));
+}
+
+// The Calibration page stays behind its access code across a power cycle: with it (or the
+// Password page) open, the next F2 shows the Settings list at the Calibration row, whose Enter
+// asks for the code again. The General page survives a power cycle as it is.
+TEST_F(Power, APowerCycleClosesTheCalibrationPageButKeepsTheGeneralPage) {
+    auto shutDownAndPowerOn = [&] {
+        dispatchKey(KeyShutdownRequest);
+        tap(KeyRight);
+        tap(KeyEnter);
+        ASSERT_EQ(dev.poweredOn, 0);
+        powerOn();
+        ASSERT_EQ(dev.poweredOn, 1);
+    };
+    auto openCalibrationRow = [&] {
+        tap(KeyF2);
+        tap(KeyUp);  // row 3, wrapping from row 1
+        ASSERT_EQ(dev.cursor, 3);
+        tap(KeyEnter);
+        ASSERT_EQ(dev.settingsPage, SettingsPage::Password);
+    };
+    struct Case {
+        const char* what;
+        bool enterTheCode;  // open the Calibration page itself, or stay on the Password page
+    };
+    powerOn();
+    for (const Case& c : {Case{"Calibration page open", true}, Case{"Password page open", false}}) {
+        SCOPED_TRACE(c.what);
+        openCalibrationRow();
+        if (c.enterTheCode) {
+            for (uint8_t digit : calibrationAccessCode) {
+                for (uint8_t d = 0; d < digit; ++d) tap(KeyUp);
+                tap(KeyRight);
+            }
+            tap(KeyEnter);
+            ASSERT_EQ(dev.settingsPage, SettingsPage::Calibration) << "the code opened the page";
+        }
+        shutDownAndPowerOn();
+        tap(KeyF2);
+        EXPECT_EQ(dev.settingsPage, SettingsPage::List) << "not the Calibration page";
+        EXPECT_EQ(dev.cursor, 3) << "the Calibration row is selected";
+        EXPECT_EQ(dev.tabKeysActive, 1);
+        tap(KeyEnter);
+        EXPECT_EQ(dev.settingsPage, SettingsPage::Password) << "the code is asked again";
+        for (uint8_t e : dev.passwordEntry) EXPECT_EQ(e, kDigitNotEntered);
+        tap(KeyExit);
+        tap(KeyF1);  // a later visit to the Settings tab starts at row 1 again
+        tap(KeyF2);
+        EXPECT_EQ(dev.cursor, 1);
+        shutDownAndPowerOn();
+    }
+
+    // The General page is not locked: it comes back after F2, as before.
+    tap(KeyF2);
+    tap(KeyEnter);
+    ASSERT_EQ(dev.settingsPage, SettingsPage::General);
+    shutDownAndPowerOn();
+    tap(KeyF2);
+    EXPECT_EQ(dev.settingsPage, SettingsPage::General);
+    tap(KeyExit);
+    EXPECT_EQ(dev.settingsPage, SettingsPage::List);
+    EXPECT_EQ(dev.cursor, 1) << "its Exit returns to its row";
 }
 
 }  // namespace

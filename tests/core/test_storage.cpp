@@ -17,41 +17,9 @@
 #include "core/device_state.h"
 #include "storage/channel_plan.h"
 #include "storage/settings.h"
+#include "storage_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-const char* const kPlanFiles[3] = {"NTSC", "PAL_BG", "PAL_DK"};
-
-Bytes image(const SettingsBlock& s) {
-    Bytes out(kSettingsFileSize);
-    encodeSettings(s, out.data());
-    return out;
-}
-
-// The bytes where two settings images differ, "" when none: readable where a whole-vector
-// comparison prints 200 bytes.
-std::string byteDiff(const Bytes& got, const Bytes& expected) {
-    std::string out;
-    if (got.size() != expected.size())
-        return "size " + std::to_string(got.size()) + ", expected " + std::to_string(expected.size());
-    for (size_t i = 0; i < got.size(); ++i)
-        if (got[i] != expected[i])
-            out += "byte " + std::to_string(i) + ": " + std::to_string(got[i]) + ", expected " +
-                   std::to_string(expected[i]) + "; ";
-    return out;
-}
-
-void putLE(Bytes& b, size_t offset, int width, int64_t value) {
-    for (int i = 0; i < width; ++i) b[offset + i] = uint8_t(uint64_t(value) >> (8 * i));
-}
-
-void appendI32(Bytes& b, int32_t v) {
-    b.resize(b.size() + 4);
-    putLE(b, b.size() - 4, 4, v);
-}
 
 // A block whose every value lies inside its repair range and away from the range edges, so a
 // load keeps it unchanged and a clamp to either edge shows. Its channel indices fit a plan of 80.
@@ -124,40 +92,6 @@ SettingsBlock otherKeptBlock() {
     return s;
 }
 
-// One 8-byte plan record: 3 name bytes as given, the carrier in kHz, one uninterpreted byte.
-struct Record {
-    std::array<char, 3> name;
-    int32_t carrierKHz;
-    uint8_t tail = 0;
-};
-
-Record record(const char* name, int32_t carrierKHz) {
-    Record r{{0, 0, 0}, carrierKHz};
-    for (size_t i = 0; i < 3 && name[i]; ++i) r.name[i] = name[i];
-    return r;
-}
-
-Bytes planBytes(int32_t count, const std::vector<Record>& records) {
-    Bytes b;
-    appendI32(b, count);
-    for (const Record& r : records) {
-        b.insert(b.end(), r.name.begin(), r.name.end());
-        appendI32(b, r.carrierKHz);
-        b.push_back(r.tail);
-    }
-    return b;
-}
-
-// `count` channels 8 MHz apart, named by `letter` and the index ("N0".."N99").
-std::vector<Record> evenPlan(char letter, int count) {
-    std::vector<Record> records;
-    for (int i = 0; i < count; ++i) {
-        const std::string name = letter + std::to_string(i % 100);
-        records.push_back(record(name.c_str(), 100000 + 8000 * i));
-    }
-    return records;
-}
-
 // Stands for the previous plan in memory: every entry filled, so what a load leaves is visible.
 void fillPreviousPlan() {
     dev.channelCount = kMaxChannels;
@@ -172,51 +106,6 @@ bool allLabelsTerminated() {
         if (!std::memchr(label, '\0', kChannelLabelSize)) return false;
     return true;
 }
-
-// A fresh instrument state over an empty data folder of its own, with serv/ inside.
-class Storage : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        dev = DeviceState{};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("tavrix-storage-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "serv");
-        setDataDir(dir.c_str());
-    }
-    void TearDown() override {
-        setDataDir(".");
-        fs::remove_all(dir);
-    }
-
-    fs::path serv(const std::string& name) const { return dir / "serv" / name; }
-
-    void write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream out(serv(name), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        ASSERT_TRUE(out.good()) << name;
-    }
-    static Bytes read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    Bytes readServ(const std::string& name) const { return read(serv(name)); }
-
-    // The same plan of `count` channels for every standard, names led by N, B or D.
-    void writeEvenPlans(int count) const {
-        const char letters[3] = {'N', 'B', 'D'};
-        for (int s = 0; s < 3; ++s) write(kPlanFiles[s], planBytes(count, evenPlan(letters[s], count)));
-    }
-    std::set<std::string> servEntries() const {
-        std::set<std::string> names;
-        if (fs::exists(dir / "serv"))
-            for (const auto& e : fs::directory_iterator(dir / "serv")) names.insert(e.path().filename().string());
-        return names;
-    }
-};
 
 // ---- Settings file ----
 
@@ -414,8 +303,10 @@ TEST_F(Storage, BrightnessFactorFollowsTheRepairedStep) {
     }
 }
 
-TEST_F(Storage, AllZeroSettingsWithoutAFileComeOutAtTheirDefaults) {
+// A file of zeros (a missing file starts from the factory settings instead, see the file problems).
+TEST_F(Storage, AllZeroSettingsComeOutAtTheirDefaults) {
     writeEvenPlans(80);
+    write("settings", Bytes(kSettingsFileSize, 0));
     loadSettings();
     SettingsBlock expected{};
     expected.fileTag[0] = 1, expected.fileTag[1] = 12, expected.fileTag[2] = 11;

@@ -107,6 +107,8 @@ void checkDeviceState() {
     inRange(d.digitCursor, 0, 3, "digitCursor");
     inRange(d.mode, 0, 4, "mode");
     inRange(d.settingsPage, 0, 4, "settingsPage");
+    need(d.settingsListRow == 0 || d.settingsListRow == SettingsPage::Calibration, "settingsListRow",
+         d.settingsListRow);
     inRange(d.measurementHold, 0, 1, "measurementHold");
     inRange(d.slowRefresh, 0, 1, "slowRefresh");
     inRange(d.shutdownOpen, 0, 1, "shutdownOpen");

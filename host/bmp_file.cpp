@@ -1,9 +1,11 @@
 #include "host/bmp_file.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -30,22 +32,33 @@ struct BmpLayout {
     size_t bpp = 0, stride = 0, offset = 0;
 };
 
-// Checks the header (its first 54 bytes) against the whole file's size.
-bool parseBmpHeader(const uint8_t* header, size_t headerSize, size_t fileSize, BmpLayout& l) {
+// Checks the header (its first 54 bytes) against the whole file's size; nullptr when it is usable,
+// otherwise what is wrong with it.
+const char* parseBmpHeader(const uint8_t* header, size_t headerSize, size_t fileSize, BmpLayout& l) {
     const ByteReader b(header, headerSize);
-    if (headerSize < 54 || fileSize < 54 || b.u8(0) != 'B' || b.u8(1) != 'M') return false;
+    if (headerSize < 54 || fileSize < 54) return "truncated";
+    if (b.u8(0) != 'B' || b.u8(1) != 'M') return "not a BMP";
     const uint32_t offset = b.u32(10), infoSize = b.u32(14), bits = b.u16(28);
     const int32_t width = int32_t(b.u32(18)), rawHeight = int32_t(b.u32(22));
-    if (infoSize < 40 || b.u16(26) != 1 || b.u32(30) != 0 || (bits != 24 && bits != 32)) return false;
+    if (infoSize < 40 || b.u16(26) != 1) return "not a BMP";
+    if (b.u32(30) != 0) return "compressed";
+    if (bits != 24 && bits != 32) return "not a 24- or 32-bit BMP";
     if (width <= 0 || width > kMaxBmpSide || rawHeight == 0 || rawHeight < -kMaxBmpSide || rawHeight > kMaxBmpSide)
-        return false;
+        return "width or height out of range";
     l.width = width;
     l.height = rawHeight < 0 ? -rawHeight : rawHeight;
     l.bottomUp = rawHeight > 0;
     l.bpp = bits / 8;
     l.stride = (size_t(width) * l.bpp + 3) & ~size_t(3);
     l.offset = offset;
-    return offset >= 14 + infoSize && offset <= fileSize && (fileSize - offset) / l.stride >= size_t(l.height);
+    if (offset < 14 + infoSize) return "bad pixel offset";
+    if (offset > fileSize || (fileSize - offset) / l.stride < size_t(l.height)) return "truncated";
+    return nullptr;
+}
+
+bool refuse(std::string* problem, const char* reason) {
+    if (problem) *problem = std::string("refused (") + reason + ")";
+    return false;
 }
 
 // One stored row (row i of the file) into its place in the picture.
@@ -84,26 +97,34 @@ void allocate(const BmpLayout& l, Picture& out) {
 
 }  // namespace
 
-bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out) {
+bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out, std::string* problem) {
     BmpLayout l;
-    if (!parseBmpHeader(bytes, size, size, l)) return false;
+    if (const char* why = parseBmpHeader(bytes, size, size, l)) return refuse(problem, why);
     allocate(l, out);
     for (int i = 0; i < l.height; ++i) decodeRow(l, bytes + l.offset + l.stride * size_t(i), i, out);
     return true;
 }
 
 // Rows are read a block at a time: a large skin never sits in memory twice.
-bool loadBmp(const std::string& path, Picture& out) {
+bool loadBmp(const std::string& path, Picture& out, std::string* problem) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f) return false;
+    if (!f) {
+        if (errno != ENOENT && errno != ENOTDIR) return refuse(problem, "cannot be read");
+        if (problem) *problem = "missing";
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return refuse(problem, "not a file");
     long size = -1;
     if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
+    if (size > kMaxBmpFileBytes) return refuse(problem, "larger than 64 MB");
     uint8_t header[54];
+    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return refuse(problem, "cannot be read");
+    const size_t got = std::fread(header, 1, sizeof header, f.get());
+    if (std::ferror(f.get())) return refuse(problem, "cannot be read");
     BmpLayout l;
-    if (size < 0 || size > kMaxBmpFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0 ||
-        std::fread(header, 1, sizeof header, f.get()) != sizeof header ||
-        !parseBmpHeader(header, sizeof header, size_t(size), l) || std::fseek(f.get(), long(l.offset), SEEK_SET) != 0)
-        return false;
+    if (const char* why = parseBmpHeader(header, got, size_t(size), l)) return refuse(problem, why);
+    if (std::fseek(f.get(), long(l.offset), SEEK_SET) != 0) return refuse(problem, "cannot be read");
     allocate(l, out);
     const int blockRows = int(std::max<size_t>(1, (64u << 10) / l.stride));
     std::vector<uint8_t> block(l.stride * size_t(std::min(blockRows, l.height)));
@@ -111,7 +132,7 @@ bool loadBmp(const std::string& path, Picture& out) {
         const int rows = std::min(blockRows, l.height - i);
         if (std::fread(block.data(), l.stride, size_t(rows), f.get()) != size_t(rows)) {
             out = Picture{};  // the file got shorter meanwhile
-            return false;
+            return refuse(problem, "truncated");
         }
         for (int r = 0; r < rows; ++r) decodeRow(l, block.data() + l.stride * size_t(r), i + r, out);
     }

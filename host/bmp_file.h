@@ -13,6 +13,8 @@ inline constexpr int kMaxBmpSide = 8192;
 // The largest file loadBmp reads.
 inline constexpr long kMaxBmpFileBytes = 64L << 20;
 
-bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out);
-// Reads and decodes a file; false when it is missing, unreadable or refused.
-bool loadBmp(const std::string& path, Picture& out);
+// Both return false for a file they cannot use, and then say why in `problem` when one is given:
+// "missing" (no such file), or "refused (REASON)" with a short reason such as "truncated".
+bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out, std::string* problem = nullptr);
+// Reads and decodes a file.
+bool loadBmp(const std::string& path, Picture& out, std::string* problem = nullptr);

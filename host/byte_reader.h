@@ -18,5 +18,7 @@ private:
     size_t size_;
 };
 
-// False when the file is missing, unreadable or larger than maxBytes.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes);
+// False when the file is missing, unreadable or larger than maxBytes; then, when `problem` is
+// given, "missing" or "refused (REASON)".
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes,
+                   std::string* problem = nullptr);

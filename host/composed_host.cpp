@@ -1,5 +1,7 @@
 #include "host/composed_host.h"
 
+#include <ostream>
+
 #include "host/png_io.h"
 
 ComposedHost::ComposedHost(const std::string& bmpDir, int scale) : picture_(bmpDir), scale_(scale) {}
@@ -24,4 +26,8 @@ ScriptHooks ComposedHost::scriptHooks() const {
     ScriptHooks hooks;
     hooks.writeWindow = [this](const std::string& path, std::string& error) { return writeWindowPng(path, error); };
     return hooks;
+}
+
+void ComposedHost::reportPictureProblems(std::ostream& err) const {
+    for (const std::string& note : picture_.problems()) err << "tavrix-sim: " << note << "\n";
 }

@@ -1,6 +1,7 @@
 // A host that keeps the window's picture up to date as the instrument draws: the headless runner
 // uses it for `window PATH`, and the desktop window shows the same picture on the screen.
 #pragma once
+#include <iosfwd>
 #include <string>
 
 #include "host/script.h"
@@ -14,12 +15,16 @@ public:
 
     const WindowPicture& picture() const { return picture_; }
     int scale() const { return scale_; }
+    // Draws the window n times larger from now on; for a window not yet on the screen.
+    void setScale(int n) { scale_ = n; }
     // What a full repaint of the window does: the skin, then the LCD; every key shows released.
     virtual void repaint();
     // The window picture as shown, scale included, as a PNG.
     bool writeWindowPng(const std::string& path, std::string& error) const;
     // Script hooks whose `window PATH` writes this picture.
     ScriptHooks scriptHooks() const;
+    // "tavrix-sim: <note>" on err for each picture file that was missing or refused.
+    void reportPictureProblems(std::ostream& err) const;
 
 protected:
     void showLcd() override { picture_.drawLcd(); }

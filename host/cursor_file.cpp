@@ -24,30 +24,41 @@ struct Entry {
     uint32_t size, offset;
 };
 
-bool readEntry(const ByteReader& b, size_t size, Entry& e) {
-    if (size < 22 || b.u16(0) != 0 || b.u16(2) != 2 || b.u16(4) < 1) return false;
+// nullptr when the header and the first entry are usable, otherwise what is wrong.
+const char* readEntry(const ByteReader& b, size_t size, Entry& e) {
+    if (size < 22) return "truncated";
+    if (b.u16(0) != 0 || b.u16(2) != 2 || b.u16(4) < 1) return "not a cursor file";
     e.w = b.u8(6) ? b.u8(6) : 256;
     e.h = b.u8(7) ? b.u8(7) : 256;
     e.hotX = int(b.u16(10));
     e.hotY = int(b.u16(12));
     e.size = b.u32(14);
     e.offset = b.u32(18);
-    return e.hotX < e.w && e.hotY < e.h && e.offset <= size && e.size <= size - e.offset;
+    if (e.hotX >= e.w || e.hotY >= e.h) return "hot spot outside the picture";
+    if (e.offset > size || e.size > size - e.offset) return "truncated";
+    return nullptr;
+}
+
+bool refuse(std::string* problem, const char* reason) {
+    if (problem) *problem = std::string("refused (") + reason + ")";
+    return false;
 }
 
 }  // namespace
 
-bool decodeCursor32(const uint8_t* bytes, size_t size, CursorImage& out) {
+bool decodeCursor32(const uint8_t* bytes, size_t size, CursorImage& out, std::string* problem) {
     const ByteReader file(bytes, size);
     Entry e;
-    if (!readEntry(file, size, e)) return false;
+    if (const char* why = readEntry(file, size, e)) return refuse(problem, why);
     const ByteReader b(bytes + e.offset, e.size);
     const int32_t w = int32_t(b.u32(4)), h2 = int32_t(b.u32(8));
-    if (e.size < 40 || b.u32(0) < 40 || b.u16(12) != 1 || b.u16(14) != 32 || b.u32(16) != 0) return false;
-    if (w != e.w || h2 != 2 * e.h) return false;
+    if (e.size < 40) return refuse(problem, "truncated");
+    if (b.u32(0) < 40 || b.u16(12) != 1 || b.u16(14) != 32 || b.u32(16) != 0)
+        return refuse(problem, "not a 32-bit cursor");
+    if (w != e.w || h2 != 2 * e.h) return refuse(problem, "sizes disagree");
     const int h = e.h;
     const size_t colourAt = b.u32(0), maskAt = colourAt + size_t(w) * h * 4, maskStride = (size_t(w) + 31) / 32 * 4;
-    if (maskAt + maskStride * h > e.size) return false;
+    if (maskAt + maskStride * h > e.size) return refuse(problem, "truncated");
     const uint8_t* img = bytes + e.offset;
     out.w = w;
     out.h = h;
@@ -69,6 +80,6 @@ bool decodeCursor32(const uint8_t* bytes, size_t size, CursorImage& out) {
     return true;
 }
 
-bool readCursorFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    return readWholeFile(path, bytes, kMaxCursorBytes);
+bool readCursorFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* problem) {
+    return readWholeFile(path, bytes, kMaxCursorBytes, problem);
 }

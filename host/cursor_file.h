@@ -13,7 +13,9 @@ struct CursorImage {
     std::vector<uint32_t> argb;  // 0xAARRGGBB, top row first; alpha 0 where the AND mask is set
 };
 
+// Both return false for a file they cannot use, and then say why in `problem` when one is given:
+// "missing" (no such file), or "refused (REASON)" with a short reason such as "truncated".
 // The first image and its hot spot, which must lie inside it.
-bool decodeCursor32(const uint8_t* bytes, size_t size, CursorImage& out);
+bool decodeCursor32(const uint8_t* bytes, size_t size, CursorImage& out, std::string* problem = nullptr);
 // The file's bytes, bounded to what a cursor file can reasonably hold.
-bool readCursorFile(const std::string& path, std::vector<uint8_t>& bytes);
+bool readCursorFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* problem = nullptr);

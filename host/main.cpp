@@ -16,6 +16,7 @@ namespace {
 
 int runHeadless(const Options& opt) {
     ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
+    host.reportPictureProblems(std::cerr);
     const ScriptHooks hooks = host.scriptHooks();
     if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
     std::ifstream in(opt.script);
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     Options opt;
     std::string error;
     if (!parseOptions(argc, argv, opt, error)) {
-        std::cerr << "tavrix-sim: " << error << "\n" << kUsage;
+        std::cerr << "tavrix-sim: " << error << "\ntry 'tavrix-sim --help'\n";
         return 2;
     }
     if (opt.help) {
@@ -44,7 +45,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     calibrationAccessCode = opt.accessCode;
-    setDataDir((opt.dataDir.empty() ? defaultDataDir(argv[0]) : opt.dataDir).c_str());
+    // The data folder, checked before anything is shown: without its serv/ the instrument would
+    // start on nothing but defaults, as if the user's settings were gone.
+    std::string data = opt.dataDir.empty() ? defaultDataDir(argv[0]) : opt.dataDir;
+    if (!isDataFolder(data)) {
+        std::cerr << "tavrix-sim: no data folder at " << data << " (it needs serv/ and bmp/)\n";
+        return 2;
+    }
+    while (data.size() > 1 && data.back() == '/') data.pop_back();  // paths made from it read plainly
+    setDataDir(data.c_str());
     if (opt.headless) return runHeadless(opt);
 #if TAVRIX_WITH_WINDOW
     return runWindow(opt);

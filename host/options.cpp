@@ -9,15 +9,17 @@
 const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
 
 const char* const kUsage =
-    "usage: tavrix-sim [--scale N] [--shots DIR] [--data DIR] [--access-code DDDD]\n"
+    "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--data DIR] [--access-code DDDD]\n"
     "       tavrix-sim --headless [--script FILE] [--scale N] [--data DIR] [--access-code DDDD]\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
     "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
     "window as PNG.\n"
     "  --headless          run without a window; keys come from a script\n"
-    "  --script FILE       the key script to run headless (default, or '-': standard input)\n"
-    "  --scale N           draw the window N times larger, N = 1..4 (also `window` pictures)\n"
-    "  --shots DIR         folder for F12 and Shift+F12 pictures (default: the current folder)\n"
+    "  --script FILE       the key script ('-': standard input); headless it defaults to standard\n"
+    "                      input, with the window it runs at start and the window goes on from there\n"
+    "  --scale N           draw the window N times larger, N = 1..4 (also `window` pictures);\n"
+    "                      default: the largest that fits the screen, headless 1\n"
+    "  --shots DIR         the window's folder for F12 and Shift+F12 pictures (default: the current one)\n"
     "  --data DIR          folder holding serv/ and bmp/ (default: the data folder beside the program)\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --help              this text\n"
@@ -52,6 +54,7 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
                 return false;
             }
             opt.scale = n[0] - '0';
+            opt.scaleGiven = true;
         } else if (a == "--shots") {
             if (!value(opt.shotsDir)) return false;
         } else if (a == "--access-code") {
@@ -66,6 +69,10 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             return false;
         }
     }
+    if (opt.headless && !opt.shotsDir.empty()) {
+        error = "--shots does nothing with --headless";
+        return false;
+    }
     return true;
 }
 
@@ -74,4 +81,10 @@ std::string defaultDataDir(const char* argv0) {
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
     return (exe.parent_path() / "data").string();
+}
+
+bool isDataFolder(const std::string& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir, ec) &&
+           std::filesystem::is_directory(std::filesystem::path(dir) / "serv", ec);
 }

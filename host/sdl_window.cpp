@@ -50,11 +50,16 @@ int64_t realtimeNs() {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const Config& config) : ComposedHost(config.bmpDir, config.scale), config_(config) {
+SdlWindow::SdlWindow(const Config& config, Opening when) : ComposedHost(config.bmpDir, config.scale), config_(config) {
+    if (when == Opening::Now) open();
+}
+
+bool SdlWindow::open() {
+    if (window_) return true;
     const int n = scale();
     window_ = SDL_CreateWindow("TavrixMini", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture().width() * n,
                                picture().height() * n, SDL_WINDOW_SHOWN);
-    if (!window_) return;
+    if (!window_) return false;
     // The power key, as the skin shows it, is the window's icon.
     const Picture& icon = picture().keyPicture(0, false);
     if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.px.data()), icon.w, icon.h, 32,
@@ -62,10 +67,19 @@ SdlWindow::SdlWindow(const Config& config) : ComposedHost(config.bmpDir, config.
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);
     }
-    loadCursor(config.bmpDir + "harrow.cur");
+    loadCursor(config_.bmpDir + "harrow.cur");
+    if (handShown_) SDL_SetCursor(hand_);  // a key pressed by a script showed the hand
     // An X server asks for the first paint (an expose event) once the window is on the screen,
     // and what is drawn before that is lost; other video drivers are painted here.
     if (xConnectionFd(window_) < 0) repaint();
+    return true;
+}
+
+int SdlWindow::runScript(std::istream& in, std::ostream& err) {
+    scripted_ = true;
+    const int status = ::runScript(in, *this, err, scriptHooks());
+    scripted_ = false;
+    return status;
 }
 
 SdlWindow::~SdlWindow() {
@@ -80,7 +94,10 @@ void SdlWindow::loadCursor(const std::string& path) {
     const int n = scale();
     std::vector<uint8_t> bytes;
     CursorImage img;
-    if (readCursorFile(path, bytes) && decodeCursor32(bytes.data(), bytes.size(), img)) {
+    std::string problem;
+    if (!readCursorFile(path, bytes, &problem) || !decodeCursor32(bytes.data(), bytes.size(), img, &problem)) {
+        cursorProblem_ = standInNote(path, problem);
+    } else {
         const Picture big = scaledPicture(Picture{img.w, img.h, img.argb}, n);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(big.px.data()), big.w, big.h, 32,
                                                             big.w * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -97,6 +114,7 @@ void SdlWindow::present(Rect client, const uint32_t* src, size_t srcPitch) {
 }
 
 bool SdlWindow::drawOnSurface(Rect client, const uint32_t* src, size_t srcPitch) {
+    if (!window_) return false;  // a script before the window opens: the picture alone keeps it
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
     const int n = scale(), fullW = picture().width() * n, fullH = picture().height() * n;
@@ -161,7 +179,7 @@ void SdlWindow::showHandCursor() { setCursor(true); }
 void SdlWindow::setCursor(bool hand) {
     if (hand == handShown_) return;
     handShown_ = hand;
-    SDL_SetCursor(hand && hand_ ? hand_ : SDL_GetDefaultCursor());
+    if (window_) SDL_SetCursor(hand && hand_ ? hand_ : SDL_GetDefaultCursor());
 }
 
 void SdlWindow::takeShot(bool wholeWindow) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,23 @@ public:
         int scale = 1;         // 1..4
         std::string shotsDir;  // where screenshots go
     };
-    // Opens the window (SDL's video must be initialised); check ok() afterwards.
-    explicit SdlWindow(const Config& config);
+    enum class Opening { Now, Later };
+    // Loads the pictures and, unless told to wait for open(), opens the window (SDL's video must
+    // be initialised); check ok() afterwards.
+    explicit SdlWindow(const Config& config, Opening when = Opening::Now);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     bool ok() const { return window_ != nullptr; }
+    // Opens the window at the scale set by then; false when SDL cannot.
+    bool open();
+    // Runs a key script before the window opens, on the virtual clock exactly as the headless
+    // runner does (every expiry on the way delivered); the window then goes on from the state and
+    // the clock the script reached. Returns the script's status.
+    int runScript(std::istream& in, std::ostream& err);
+    // The note on the cursor file when open() found it missing or refused; empty otherwise.
+    const std::string& cursorProblem() const { return cursorProblem_; }
     SDL_Window* sdlWindow() const { return window_; }
 
     // Handles one event at client time nowMs (timers due by then run first); false once the
@@ -39,7 +50,7 @@ protected:
     void showLcd() override;
     void showKey(int key, bool pressed) override;
     void showHandCursor() override;
-    bool skipMissedTicks() const override { return true; }
+    bool skipMissedTicks() const override { return !scripted_; }
 
 private:
     // Client rectangle r, whose pixels are at src (rows srcPitch words apart), scaled onto the
@@ -58,6 +69,8 @@ private:
     SDL_Surface* staging_ = nullptr;  // for a window surface of another pixel format
     SDL_Cursor* hand_ = nullptr;
     bool handShown_ = false;
+    bool scripted_ = false;  // a script is running: time is virtual
+    std::string cursorProblem_;
     bool presented_ = false;  // talked to the X server since SDL was last asked for events
     std::string lastShot_;
     // Timing report for tools/window-cpu.sh (TAVRIX_TIMING=FILE): the first frame, CPU time and how

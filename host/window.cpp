@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "host/options.h"
@@ -35,7 +36,45 @@ int noWindow(const std::string& why) {
 
 }  // namespace
 
-int runWindow(const Options& opt) {
+bool displayUsableArea(int& w, int& h) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return false;  // the window opens centred on display 0
+    w = r.w;
+    h = r.h;
+    return true;
+}
+
+ScaleChoice chooseWindowScale(int asked, int windowW, int windowH, int areaW, int areaH) {
+    const bool known = areaW > 0 && areaH > 0;
+    auto fits = [&](int n) { return !known || (windowW * n <= areaW && windowH * n <= areaH); };
+    ScaleChoice c;
+    if (asked > 0) {
+        c.scale = asked;
+        if (!fits(asked))
+            c.warning = "--scale " + std::to_string(asked) + " makes the window " + std::to_string(windowW * asked) +
+                        " x " + std::to_string(windowH * asked) + ", larger than the display's usable " +
+                        std::to_string(areaW) + " x " + std::to_string(areaH) + "; kept as asked";
+        return c;
+    }
+    if (known)
+        for (c.scale = 4; c.scale > 1 && !fits(c.scale);) --c.scale;
+    return c;
+}
+
+int runWindow(const Options& opt, const UsableArea& usableArea) {
+    // The script file is opened first: a wrong name costs no display.
+    std::ifstream file;
+    std::istream* script = nullptr;
+    if (opt.script == "-") {
+        script = &std::cin;
+    } else if (!opt.script.empty()) {
+        file.open(opt.script);
+        if (!file) {
+            std::cerr << "tavrix-sim: cannot read script " << opt.script << "\n";
+            return 2;
+        }
+        script = &file;
+    }
     if (!haveDisplay()) return noWindow("no display to open the window on (DISPLAY is not set)");
     prepareSdlVideo();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return noWindow(std::string("cannot open a window: ") + SDL_GetError());
@@ -44,11 +83,24 @@ int runWindow(const Options& opt) {
     SdlWindow::Config config;
     config.bmpDir = std::string(dataDir()) + "/bmp/";
     config.scale = opt.scale;
-    config.shotsDir = std::filesystem::absolute(opt.shotsDir.empty() ? "." : opt.shotsDir, ec).string();
+    config.shotsDir =
+        std::filesystem::absolute(opt.shotsDir.empty() ? "." : opt.shotsDir, ec).lexically_normal().string();
     int status;
     {
-        SdlWindow window(config);
-        status = window.ok() ? window.run() : noWindow(std::string("cannot open a window: ") + SDL_GetError());
+        SdlWindow window(config, SdlWindow::Opening::Later);
+        window.reportPictureProblems(std::cerr);
+        int areaW = 0, areaH = 0;
+        if (!usableArea || !usableArea(areaW, areaH)) areaW = areaH = 0;
+        const ScaleChoice choice = chooseWindowScale(opt.scaleGiven ? opt.scale : 0, window.picture().width(),
+                                                     window.picture().height(), areaW, areaH);
+        if (!choice.warning.empty()) std::cerr << "tavrix-sim: " << choice.warning << "\n";
+        window.setScale(choice.scale);
+        status = script ? window.runScript(*script, std::cerr) : 0;
+        if (status == 0 && !window.open()) status = noWindow(std::string("cannot open a window: ") + SDL_GetError());
+        if (window.ok()) {
+            if (!window.cursorProblem().empty()) std::cerr << "tavrix-sim: " << window.cursorProblem() << "\n";
+            status = window.run();
+        }
     }
     SDL_Quit();
     return status;

@@ -48,6 +48,10 @@ Picture pushedIn(Picture p, const KeySpot& s) {
 
 }  // namespace
 
+std::string standInNote(const std::string& path, const std::string& problem) {
+    return path + ": " + problem + "; a drawn stand-in is used";
+}
+
 Rect WindowPicture::lcdRect() { return {kLcdClientX, kLcdClientY, kLcdWidth, kLcdHeight}; }
 
 Rect WindowPicture::keyRect(int key) {
@@ -56,18 +60,30 @@ Rect WindowPicture::keyRect(int key) {
 }
 
 WindowPicture::WindowPicture(const std::string& bmpDir) {
+    // A picture of another size than its place needs is refused, as a damaged file is.
+    std::string problem;
+    auto sized = [&](const Picture& p, bool fits, const std::string& need) {
+        if (!fits) problem = "refused (" + std::to_string(p.w) + " x " + std::to_string(p.h) + " pixels, " + need + ")";
+        return fits;
+    };
     // Key pictures are drawn for the skin they sit on: a stand-in skin takes stand-in keys.
-    const bool skinLoaded = loadBmp(bmpDir + "TavrixPlus.bmp", skin_) && skin_.w >= kMinSkinW && skin_.h >= kMinSkinH;
+    const std::string skinPath = bmpDir + "TavrixPlus.bmp";
+    const bool skinLoaded = loadBmp(skinPath, skin_, &problem) &&
+                            sized(skin_, skin_.w >= kMinSkinW && skin_.h >= kMinSkinH,
+                                  "needs at least " + std::to_string(kMinSkinW) + " x " + std::to_string(kMinSkinH));
     if (!skinLoaded) {
         skin_ = standInSkin();
         ++standIns_;
+        problems_.push_back(standInNote(skinPath, problem));
     }
     for (int k = 0; k < 11; ++k) {
         const Rect r = keyRect(k);
+        const std::string need = "needs " + std::to_string(r.w) + " x " + std::to_string(r.h);
         for (int pressed = 0; pressed < 2; ++pressed) {
             Picture& p = keys_[k][pressed];
-            const char* file = pressed ? kKeySpots[k].pressedFile : kKeySpots[k].releasedFile;
-            if (skinLoaded && loadBmp(bmpDir + file, p) && p.w == r.w && p.h == r.h) continue;
+            const std::string path = bmpDir + (pressed ? kKeySpots[k].pressedFile : kKeySpots[k].releasedFile);
+            if (skinLoaded && loadBmp(path, p, &problem) && sized(p, p.w == r.w && p.h == r.h, need)) continue;
+            if (skinLoaded) problems_.push_back(standInNote(path, problem));
             p = pressed ? pushedIn(crop(skin_, r), kKeySpots[k]) : crop(skin_, r);
             ++standIns_;
         }

@@ -2,13 +2,15 @@
 // the same pixels: the skin, each key's picture as last drawn, and the LCD at (83, 149).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "host/picture.h"
 
 class WindowPicture {
 public:
     // Loads the skin and the 22 key pictures from bmpDir; each one that is missing or unusable is
-    // replaced by a plainly drawn stand-in, so the window always works.
+    // replaced by a plainly drawn stand-in, so the window always works, and noted in problems().
+    // With a stand-in skin the key pictures are not read: they are drawn for the stand-in.
     explicit WindowPicture(const std::string& bmpDir);
 
     // The picture as the window shows it. The LCD part is brought up to date here, when the
@@ -20,6 +22,9 @@ public:
     static Rect lcdRect();
     static Rect keyRect(int key);  // the key picture's place: centre minus half size, 2w x 2h
     int standIns() const { return standIns_; }
+    // One line for each file that was missing or refused, in the order they were read (see
+    // standInNote); empty when every picture loaded.
+    const std::vector<std::string>& problems() const { return problems_; }
     const Picture& keyPicture(int key, bool pressed) const { return keys_[key][pressed ? 1 : 0]; }
     const Picture& skin() const { return skin_; }
 
@@ -46,7 +51,12 @@ private:
     mutable uint8_t pendingKeys_[11] = {};
     mutable int pendingCount_ = 0;
     int standIns_ = 0;
+    std::vector<std::string> problems_;
 };
+
+// "PATH: PROBLEM; a drawn stand-in is used", PROBLEM being "missing" or "refused (REASON)" as
+// the picture readers give it.
+std::string standInNote(const std::string& path, const std::string& problem);
 
 // Copies a w x h block of 32-bit pixels, n times larger by pixel repetition; every word written is
 // or-ed with `orMask` (an opaque alpha byte, say). Pitches are row lengths in words.

@@ -51,6 +51,17 @@ bool sameField(const SettingsBlock& a, const SettingsBlock& b, const SettingsFie
     return true;
 }
 
+// Bit k for each row k of the table whose value differs. The tag is never interpreted: a
+// different one is set silently, not reported.
+uint64_t changedFields(const SettingsBlock& before, const SettingsBlock& after) {
+    uint64_t changed = 0;
+    for (size_t k = 0; k < kSettingsFieldCount; ++k) {
+        const SettingsField& f = kSettingsFields[k];
+        if (f.repair != RepairRule::FileTag && !sameField(before, after, f)) changed |= uint64_t(1) << k;
+    }
+    return changed;
+}
+
 }  // namespace
 
 void setDataDir(const char* dir) { std::snprintf(gDataDir, sizeof gDataDir, "%s", dir && *dir ? dir : "."); }
@@ -67,13 +78,7 @@ uint64_t repairSettings() {
     const SettingsBlock before = s;
     for (const SettingsField& f : kSettingsFields) repairField(s, f);
     dev.brightnessFactor = s.brightness * 0.1 + 0.3;
-    uint64_t repaired = 0;
-    for (size_t k = 0; k < kSettingsFieldCount; ++k) {
-        const SettingsField& f = kSettingsFields[k];
-        // The tag is never interpreted: a different one is set silently, not reported.
-        if (f.repair != RepairRule::FileTag && !sameField(before, s, f)) repaired |= uint64_t(1) << k;
-    }
-    return repaired;
+    return changedFields(before, s);
 }
 
 namespace {
@@ -161,12 +166,13 @@ void loadSettings() {
     else
         reportFileProblem("%s/serv/settings: the path is too long; the settings in memory are used", dataDir());
     // The standard picks the plan, and the channel range is repaired against that plan.
+    const SettingsBlock asRead = dev.settings;
     repairField(dev.settings, *findSettingsField("tvStandard"));
     channelRangeOf(dev.settings, gHeldRange);
     gChannelRangeHeld = readChannelPlan() == PlanRead::NotRead;
-    const uint64_t repaired = repairSettings();
+    repairSettings();
     channelRangeOf(dev.settings, gRepairedRange);
-    reportRepaired(path, repaired, fileBytes);
+    reportRepaired(path, changedFields(asRead, dev.settings), fileBytes);
 }
 
 uint8_t saveSettings() {

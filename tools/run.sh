@@ -16,8 +16,17 @@ if [ $headless = 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:
   exit 2
 fi
 cd "$root"
-tools/deps.sh run
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)"
+tools/deps.sh run >&2
+# The build says nothing unless it fails: standard output is the program's alone, so that
+# `tools/run.sh --headless ... > file` holds only what the program printed.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake --preset release && cmake --build --preset release -j"$(nproc)"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "tools/run.sh: the build failed (its output is above)" >&2
+  exit 1
+fi
+rm -f "$log"
+trap - EXIT
 cd "$here"
 exec "$root/build/release/tavrix-sim" "$@"

@@ -42,20 +42,22 @@ std::vector<uint8_t> makeBmp(int w, int h, int bits = 24, bool topDown = false) 
 uint32_t expected(int x, int y) { return uint32_t(uint8_t(x)) << 16 | uint32_t(uint8_t(y)) << 8 | 0x5A; }
 
 // The two ways in: bytes in memory, and a file read a block of rows at a time.
-bool fromFile(const std::vector<uint8_t>& bytes, Picture& p) {
+bool fromFile(const std::vector<uint8_t>& bytes, Picture& p, std::string* problem) {
     const auto path = std::filesystem::temp_directory_path() / ("tavrix-bmp-" + std::to_string(::getpid()) + ".bmp");
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    const bool ok = loadBmp(path.string(), p);
+    const bool ok = loadBmp(path.string(), p, problem);
     std::filesystem::remove(path);
     return ok;
 }
-bool fromMemory(const std::vector<uint8_t>& bytes, Picture& p) { return decodeBmp(bytes.data(), bytes.size(), p); }
+bool fromMemory(const std::vector<uint8_t>& bytes, Picture& p, std::string* problem) {
+    return decodeBmp(bytes.data(), bytes.size(), p, problem);
+}
 struct Reader {
     const char* name;
-    bool (*read)(const std::vector<uint8_t>&, Picture&);
+    bool (*read)(const std::vector<uint8_t>&, Picture&, std::string*);
 };
 const Reader kReaders[] = {{"memory", fromMemory}, {"file", fromFile}};
 
@@ -72,7 +74,7 @@ TEST(BmpFile, ReadsBottomUpTopDownAnd32Bit) {
                          std::to_string(c.bits));
             const auto bytes = makeBmp(c.w, c.h, c.bits, c.topDown);
             Picture p;
-            ASSERT_TRUE(reader.read(bytes, p));
+            ASSERT_TRUE(reader.read(bytes, p, nullptr));
             ASSERT_EQ(p.w, c.w);
             ASSERT_EQ(p.h, c.h);
             for (int y = 0; y < c.h; ++y)
@@ -80,29 +82,30 @@ TEST(BmpFile, ReadsBottomUpTopDownAnd32Bit) {
         }
 }
 
-TEST(BmpFile, RefusesOtherAndDamagedFiles) {
+TEST(BmpFile, RefusesOtherAndDamagedFilesAndSaysWhy) {
     struct Case {
         const char* what;
         size_t at;
         uint32_t value;
         int width;  // 16 or 32 bits written at `at`
+        const char* reason;
     };
     const Case cases[] = {
-        {"magic", 0, 'X', 16},
-        {"planes", 26, 2, 16},
-        {"16 bits a pixel", 28, 16, 16},
-        {"8 bits a pixel", 28, 8, 16},
-        {"compressed", 30, 1, 32},
-        {"short info header", 14, 12, 32},
-        {"zero width", 18, 0, 32},
-        {"negative width", 18, uint32_t(-4), 32},
-        {"huge width", 18, 100000, 32},
-        {"zero height", 22, 0, 32},
-        {"huge height", 22, 0x7FFFFFFF, 32},
-        {"most negative height", 22, 0x80000000u, 32},
-        {"rows past the end", 10, 60, 32},
-        {"offset past the end", 10, 0xFFFFFFF0u, 32},
-        {"offset inside the header", 10, 20, 32},
+        {"magic", 0, 'X', 16, "not a BMP"},
+        {"planes", 26, 2, 16, "not a BMP"},
+        {"16 bits a pixel", 28, 16, 16, "not a 24- or 32-bit BMP"},
+        {"8 bits a pixel", 28, 8, 16, "not a 24- or 32-bit BMP"},
+        {"compressed", 30, 1, 32, "compressed"},
+        {"short info header", 14, 12, 32, "not a BMP"},
+        {"zero width", 18, 0, 32, "width or height out of range"},
+        {"negative width", 18, uint32_t(-4), 32, "width or height out of range"},
+        {"huge width", 18, 100000, 32, "width or height out of range"},
+        {"zero height", 22, 0, 32, "width or height out of range"},
+        {"huge height", 22, 0x7FFFFFFF, 32, "width or height out of range"},
+        {"most negative height", 22, 0x80000000u, 32, "width or height out of range"},
+        {"rows past the end", 10, 60, 32, "truncated"},
+        {"offset past the end", 10, 0xFFFFFFF0u, 32, "truncated"},
+        {"offset inside the header", 10, 20, 32, "bad pixel offset"},
     };
     for (const Reader& reader : kReaders)
         for (const Case& c : cases) {
@@ -112,7 +115,9 @@ TEST(BmpFile, RefusesOtherAndDamagedFiles) {
             else
                 put32(bytes, c.at, c.value);
             Picture p;
-            EXPECT_FALSE(reader.read(bytes, p)) << reader.name << ": " << c.what;
+            std::string problem;
+            EXPECT_FALSE(reader.read(bytes, p, &problem)) << reader.name << ": " << c.what;
+            EXPECT_EQ(problem, std::string("refused (") + c.reason + ")") << reader.name << ": " << c.what;
         }
 }
 
@@ -123,17 +128,25 @@ TEST(BmpFile, EveryTruncationIsRefused) {
             std::vector<uint8_t> cut(bytes.begin(),
                                      bytes.begin() + long(n));  // its own allocation: ASan sees overreads
             Picture p;
-            EXPECT_FALSE(reader.read(cut, p)) << reader.name << ": " << n << " bytes";
+            std::string problem;
+            EXPECT_FALSE(reader.read(cut, p, &problem)) << reader.name << ": " << n << " bytes";
+            EXPECT_EQ(problem, "refused (truncated)") << reader.name << ": " << n << " bytes";
         }
 }
 
 TEST(BmpFile, LoadsTheShippedSkinAndRefusesAMissingFile) {
     Picture p;
-    ASSERT_TRUE(loadBmp(std::string(DATA_DIR) + "/bmp/TavrixPlus.bmp", p));
+    std::string problem;
+    ASSERT_TRUE(loadBmp(std::string(DATA_DIR) + "/bmp/TavrixPlus.bmp", p, &problem));
     EXPECT_EQ(p.w, 400);
     EXPECT_EQ(p.h, 820);
-    EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp/none.bmp", p));
-    EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp", p)) << "a folder";
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp/none.bmp", p, &problem));
+    EXPECT_EQ(problem, "missing");
+    EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp/none/KeyF1.bmp", p, &problem));
+    EXPECT_EQ(problem, "missing") << "in a missing folder";
+    EXPECT_FALSE(loadBmp(std::string(DATA_DIR) + "/bmp", p, &problem)) << "a folder";
+    EXPECT_EQ(problem, "refused (not a file)");
 
     // A file past the size limit whose header and rows would be whole: refused before reading.
     const int w = 8192, h = int(kMaxBmpFileBytes / (3 * 8192)) + 1;
@@ -147,7 +160,8 @@ TEST(BmpFile, LoadsTheShippedSkinAndRefusesAMissingFile) {
         out.write(reinterpret_cast<const char*>(bytes.data()), 54);
     }
     std::filesystem::resize_file(path, 54 + size_t(3 * w) * size_t(h));  // sparse: costs no disk
-    EXPECT_FALSE(loadBmp(path.string(), p)) << "a file of " << std::filesystem::file_size(path) << " bytes";
+    EXPECT_FALSE(loadBmp(path.string(), p, &problem)) << "a file of " << std::filesystem::file_size(path) << " bytes";
+    EXPECT_EQ(problem, "refused (larger than 64 MB)");
     std::filesystem::remove(path);
 }
 

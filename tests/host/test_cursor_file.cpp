@@ -63,22 +63,23 @@ TEST(CursorFile, AlphaOrMaskDecidesWhatShows) {
     }
 }
 
-TEST(CursorFile, RefusesDamagedFiles) {
+TEST(CursorFile, RefusesDamagedFilesAndSaysWhy) {
     struct Case {
         const char* what;
         size_t at;
         uint32_t value;
+        const char* problem;
     };
     const Case cases[] = {
-        {"an icon, not a cursor", 2, 1},
-        {"no images", 4, 0},
-        {"hot spot outside", 10, 32},
-        {"data past the end", 14, 0xFFFF},
-        {"offset past the end", 18, 0xFFFFFF00u},
-        {"24 bits a pixel", 36, 24},
-        {"height without the mask", 30, 32},
-        {"compressed", 38, 1},
-        {"info header past the data", 22, 0x7FFFFFFF},
+        {"an icon, not a cursor", 2, 1, "refused (not a cursor file)"},
+        {"no images", 4, 0, "refused (not a cursor file)"},
+        {"hot spot outside", 10, 32, "refused (hot spot outside the picture)"},
+        {"data past the end", 14, 0xFFFF, "refused (truncated)"},
+        {"offset past the end", 18, 0xFFFFFF00u, "refused (truncated)"},
+        {"24 bits a pixel", 36, 24, "refused (not a 32-bit cursor)"},
+        {"height without the mask", 30, 32, "refused (sizes disagree)"},
+        {"compressed", 38, 1, "refused (not a 32-bit cursor)"},
+        {"info header past the data", 22, 0x7FFFFFFF, "refused (truncated)"},
     };
     for (const Case& c : cases) {
         auto bytes = makeCursor(0, 0, true);
@@ -87,7 +88,9 @@ TEST(CursorFile, RefusesDamagedFiles) {
         else
             put32(bytes, c.at, c.value);
         CursorImage img;
-        EXPECT_FALSE(decodeCursor32(bytes.data(), bytes.size(), img)) << c.what;
+        std::string problem;
+        EXPECT_FALSE(decodeCursor32(bytes.data(), bytes.size(), img, &problem)) << c.what;
+        EXPECT_EQ(problem, c.problem) << c.what;
     }
     const auto whole = makeCursor(0, 0, true);
     for (size_t n = 0; n < whole.size(); n += n < 64 ? 1 : 97) {

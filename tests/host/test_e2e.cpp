@@ -38,14 +38,23 @@ TEST_F(EndToEnd, FailuresExitWithStatusTwo) {
     struct Case {
         std::string args, script, message;
     };
+    const std::string tryHelp = "try 'tavrix-sim --help'\n";
     const Case cases[] = {
         {dataArg(), "wait 5\nfly\n", "script line 2: unknown command 'fly'\n"},
         {"--headless --script /nonexistent.txt", "", "tavrix-sim: cannot read script /nonexistent.txt\n"},
-        {"--frobnicate", "", "tavrix-sim: unknown option '--frobnicate'\n"},
+        {"--script /nonexistent.txt", "", "tavrix-sim: cannot read script /nonexistent.txt\n"},
+        // An option error is its reason and where to look, not the whole usage text.
+        {"--frobnicate", "", "tavrix-sim: unknown option '--frobnicate'\n" + tryHelp},
+        {"--headless --scale 5", "", "tavrix-sim: --scale needs a whole number from 1 to 4, not '5'\n" + tryHelp},
+        {"--headless --data", "", "tavrix-sim: --data needs a value\n" + tryHelp},
+        {"--access-code 12a4", "", "tavrix-sim: --access-code needs exactly four digits, not '12a4'\n" + tryHelp},
+        // An option that would do nothing in the mode chosen is refused, not silently dropped.
+        {dataArg() + " --shots /tmp", "", "tavrix-sim: --shots does nothing with --headless\n" + tryHelp},
+        {"--shots /tmp --headless", "", "tavrix-sim: --shots does nothing with --headless\n" + tryHelp},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sim(c.args, c.script), 2) << c.args;
-        EXPECT_EQ(errText.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(errText, c.message) << c.args;
     }
 }
 

@@ -33,6 +33,7 @@ void countDiffs(const Picture& a, const Picture& b, Rect r, int& diffs, int& out
 TEST_F(WindowPictureTest, KeysDrawPressedInTheirRectangleAndReleasedAsTheSkin) {
     WindowPicture pic(bmpDir());
     EXPECT_EQ(pic.standIns(), 0);
+    EXPECT_TRUE(pic.problems().empty());
     const Picture skin = pic.canvas();
     for (int k = 0; k < 11; ++k) {
         SCOPED_TRACE(k);
@@ -104,29 +105,47 @@ TEST_F(WindowPictureTest, KeysDrawnBetweenReadsLandInTheirOrder) {
     EXPECT_TRUE(pic.canvas().px == expected.px);
 }
 
-TEST_F(WindowPictureTest, MissingOrUnusableFilesGetStandIns) {
+TEST_F(WindowPictureTest, MissingOrUnusableFilesGetStandInsAndANoteEach) {
     struct Case {
         const char* what;
         void (*spoil)(const std::filesystem::path& bmp);
         int standIns;
+        std::vector<std::string> notes;  // file, then what is wrong with it
     };
     const Case cases[] = {
-        {"no bmp folder", [](const std::filesystem::path& b) { std::filesystem::remove_all(b); }, 23},
-        {"a missing key picture", [](const std::filesystem::path& b) { std::filesystem::remove(b / "KeyF1.bmp"); }, 1},
+        {"no bmp folder",
+         [](const std::filesystem::path& b) { std::filesystem::remove_all(b); },
+         23,
+         {"TavrixPlus.bmp: missing"}},
+        {"a missing key picture",
+         [](const std::filesystem::path& b) { std::filesystem::remove(b / "KeyF1.bmp"); },
+         1,
+         {"KeyF1.bmp: missing"}},
+        {"both pictures of a key missing",
+         [](const std::filesystem::path& b) {
+             std::filesystem::remove(b / "KeyUp.bmp");
+             std::filesystem::remove(b / "KeyUp0.bmp");
+         },
+         2,
+         {"KeyUp0.bmp: missing", "KeyUp.bmp: missing"}},
         {"a key picture of the wrong size",
          [](const std::filesystem::path& b) {
              std::filesystem::copy_file(b / "KeyF10.bmp", b / "KeyEnter0.bmp",
                                         std::filesystem::copy_options::overwrite_existing);
          },
-         1},
+         1,
+         {"KeyEnter0.bmp: refused (58 x 34 pixels, needs 110 x 44)"}},
         {"a truncated skin",
-         [](const std::filesystem::path& b) { std::filesystem::resize_file(b / "TavrixPlus.bmp", 5000); }, 23},
+         [](const std::filesystem::path& b) { std::filesystem::resize_file(b / "TavrixPlus.bmp", 5000); },
+         23,
+         {"TavrixPlus.bmp: refused (truncated)"}},
         {"a skin too small for the keys",
          [](const std::filesystem::path& b) {
              std::filesystem::copy_file(b / "KeyEnter.bmp", b / "TavrixPlus.bmp",
                                         std::filesystem::copy_options::overwrite_existing);
          },
-         23},
+         23,
+         {"TavrixPlus.bmp: refused (110 x 44 pixels, needs at least 320 x 620)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,6 +153,9 @@ TEST_F(WindowPictureTest, MissingOrUnusableFilesGetStandIns) {
         std::filesystem::copy(std::string(DATA_DIR) + "/bmp", dir / "data" / "bmp");
         c.spoil(dir / "data" / "bmp");
         WindowPicture pic(bmpDir());
+        std::vector<std::string> notes;
+        for (const std::string& n : c.notes) notes.push_back(bmpDir() + n + "; a drawn stand-in is used");
+        EXPECT_EQ(pic.problems(), notes);
         EXPECT_EQ(pic.standIns(), c.standIns);
         const Picture skin = pic.canvas();
         EXPECT_GE(skin.w, WindowPicture::kMinSkinW);

@@ -6,65 +6,9 @@
 
 #include "host/hotspots.h"
 #include "host/png_io.h"
-#include "host/sdl_window.h"
-#include "host_fixture.h"
+#include "sdl_window_fixture.h"
 
 namespace {
-
-class SdlWindowTest : public HostTest {
-protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    void TearDown() override {
-        SDL_Quit();
-        HostTest::TearDown();
-    }
-    SdlWindow::Config config(int scale) const {
-        return {(dir / "data" / "bmp").string() + "/", scale, (dir / "shots").string()};
-    }
-    static SDL_Event mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        return e;
-    }
-    static SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        e.key.keysym.mod = mod;
-        e.key.repeat = repeat;
-        return e;
-    }
-    static SDL_Event windowEvent(Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        return e;
-    }
-    // The window surface's pixels as 0x00RRGGBB.
-    static Picture surface(const SdlWindow& w) {
-        SDL_Surface* s = SDL_GetWindowSurface(w.sdlWindow());
-        Picture p{s->w, s->h, std::vector<uint32_t>(size_t(s->w) * s->h)};
-        SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGB888, p.px.data(),
-                          s->w * 4);
-        for (uint32_t& v : p.px) v &= 0xFFFFFF;
-        return p;
-    }
-    static bool showsItsPicture(const SdlWindow& w) {
-        return surface(w).px == scaledPicture(w.picture().canvas(), w.scale()).px;
-    }
-};
 
 TEST_F(SdlWindowTest, MouseAtEveryScalePowersOnAndTheSurfaceShowsThePicture) {
     for (int n = 1; n <= 4; ++n) {
@@ -216,6 +160,11 @@ TEST_F(SdlWindowTest, RunsWithoutAnyPictureFile) {
     SdlWindow w(config(1));
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(w.picture().standIns(), 23);
+    const std::string bmp = config(1).bmpDir;
+    EXPECT_EQ(w.picture().problems(),
+              std::vector<std::string>{bmp + "TavrixPlus.bmp: missing; a drawn stand-in is used"})
+        << "one note for the skin: the key pictures are not looked for without it";
+    EXPECT_EQ(w.cursorProblem(), bmp + "harrow.cur: missing; a drawn stand-in is used");
     w.handleEvent(mouse(SDL_MOUSEMOTION, kKeySpots[KeyUp].cx, kKeySpots[KeyUp].cy), 0);
     w.handleEvent(key(SDL_KEYDOWN, SDLK_p), 0);
     w.advanceTo(1000);

@@ -7,7 +7,6 @@
 #include "core/device_state.h"
 #include "storage/data_path.h"
 #include "storage/file_report.h"
-#include "storage/settings.h"
 
 // File layout (little-endian, no padding):
 //   off      width  content
@@ -44,8 +43,9 @@ PlanRead readChannelPlan() {
     char path[4200];
     const uint8_t standard = dev.settings.tvStandard <= TvStandard::PalDk ? dev.settings.tvStandard : TvStandard::Ntsc;
     if (!dataPath(path, sizeof path, kPlanFiles[standard])) {
-        reportFileProblem("%s/%s: the path is too long; keeping the previous channel plan (%d channels)", dataDir(),
-                          kPlanFiles[standard], int(dev.channelCount));
+        reportFileProblem(
+            "%s in the data folder: the path is too long; keeping the previous channel plan (%d channels)",
+            kPlanFiles[standard], int(dev.channelCount));
         return PlanRead::NotRead;
     }
     std::FILE* f = std::fopen(path, "rb");

@@ -4,11 +4,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "storage/file_report.h"
+
 namespace {
+
+// What the storage reports about the fuzzed files is checked, not printed: libFuzzer runs
+// millions of inputs, and each line must stay one line whatever the input.
+void checkFileProblemLine(const char* line) {
+    need(line[0] != '\0', "a file problem line is not empty");
+    need(std::strchr(line, '\n') == nullptr, "a file problem is one line");
+}
+[[maybe_unused]] const bool kQuietReports = (setFileProblemSink(checkFileProblemLine), true);
 
 std::vector<std::string>& tempDirs() {
     static std::vector<std::string> dirs;

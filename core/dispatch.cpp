@@ -155,9 +155,10 @@ KeyCode filterTabKey(KeyCode key) {
         static_assert(KeyF4 - KeyF1 == Tab::Info - Tab::Modes, "F1..F4 select the tabs in order");
         dev.topTab = uint8_t(Tab::Modes + (key - KeyF1));
         dev.cursor = 1;
-        // After a power cycle closed the Calibration page, its row is the one the list shows.
+        // After a power cycle closed the Calibration page, its row is the one the list shows
+        // (the list is all the Settings tab can show until this switch).
         if (dev.topTab == Tab::Settings && dev.settingsListRow != 0) {
-            if (dev.settingsPage == SettingsPage::List) dev.cursor = dev.settingsListRow;
+            dev.cursor = dev.settingsListRow;
             dev.settingsListRow = 0;
         }
         return KeyShow;

@@ -1,8 +1,7 @@
 #include "host/composed_host.h"
 
-#include <ostream>
-
 #include "host/png_io.h"
+#include "storage/file_report.h"
 
 ComposedHost::ComposedHost(const std::string& bmpDir, int scale) : picture_(bmpDir), scale_(scale) {}
 
@@ -28,6 +27,6 @@ ScriptHooks ComposedHost::scriptHooks() const {
     return hooks;
 }
 
-void ComposedHost::reportPictureProblems(std::ostream& err) const {
-    for (const std::string& note : picture_.problems()) err << "tavrix-sim: " << note << "\n";
+void ComposedHost::reportPictureProblems() const {
+    for (const std::string& note : picture_.problems()) reportFileProblem("%s", note.c_str());
 }

@@ -1,7 +1,6 @@
 // A host that keeps the window's picture up to date as the instrument draws: the headless runner
 // uses it for `window PATH`, and the desktop window shows the same picture on the screen.
 #pragma once
-#include <iosfwd>
 #include <string>
 
 #include "host/script.h"
@@ -23,8 +22,9 @@ public:
     bool writeWindowPng(const std::string& path, std::string& error) const;
     // Script hooks whose `window PATH` writes this picture.
     ScriptHooks scriptHooks() const;
-    // "tavrix-sim: <note>" on err for each picture file that was missing or refused.
-    void reportPictureProblems(std::ostream& err) const;
+    // One line for each picture file that was missing or refused, where the instrument's file
+    // problems go too (standard error).
+    void reportPictureProblems() const;
 
 protected:
     void showLcd() override { picture_.drawLcd(); }

@@ -16,7 +16,7 @@ namespace {
 
 int runHeadless(const Options& opt) {
     ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
-    host.reportPictureProblems(std::cerr);
+    host.reportPictureProblems();
     const ScriptHooks hooks = host.scriptHooks();
     if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
     std::ifstream in(opt.script);

@@ -10,6 +10,7 @@
 #include "host/options.h"
 #include "host/sdl_setup.h"
 #include "host/sdl_window.h"
+#include "storage/file_report.h"
 #include "storage/settings.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -88,7 +89,7 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
     int status;
     {
         SdlWindow window(config, SdlWindow::Opening::Later);
-        window.reportPictureProblems(std::cerr);
+        window.reportPictureProblems();
         int areaW = 0, areaH = 0;
         if (!usableArea || !usableArea(areaW, areaH)) areaW = areaH = 0;
         const ScaleChoice choice = chooseWindowScale(opt.scaleGiven ? opt.scale : 0, window.picture().width(),
@@ -98,7 +99,7 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
         status = script ? window.runScript(*script, std::cerr) : 0;
         if (status == 0 && !window.open()) status = noWindow(std::string("cannot open a window: ") + SDL_GetError());
         if (window.ok()) {
-            if (!window.cursorProblem().empty()) std::cerr << "tavrix-sim: " << window.cursorProblem() << "\n";
+            if (!window.cursorProblem().empty()) reportFileProblem("%s", window.cursorProblem().c_str());
             status = window.run();
         }
     }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/device_state.h"
 #include "storage/data_path.h"
@@ -37,37 +38,28 @@ void clearEntries(int from, int to) {
     }
 }
 
+// A plan not read at all: the tables keep the plan they hold.
+PlanRead keepPreviousPlan(const char* path, const char* what) {
+    reportFileProblem("%s: %s; keeping the previous channel plan (%d channels)", path, what, int(dev.channelCount));
+    return PlanRead::NotRead;
+}
+
+std::string cannotRead(int error) { return std::string("cannot read (") + std::strerror(error) + ")"; }
+
 }  // namespace
 
 PlanRead readChannelPlan() {
     char path[4200];
     const uint8_t standard = dev.settings.tvStandard <= TvStandard::PalDk ? dev.settings.tvStandard : TvStandard::Ntsc;
-    if (!dataPath(path, sizeof path, kPlanFiles[standard])) {
-        reportFileProblem(
-            "%s in the data folder: the path is too long; keeping the previous channel plan (%d channels)",
-            kPlanFiles[standard], int(dev.channelCount));
-        return PlanRead::NotRead;
-    }
+    if (!dataPath(path, sizeof path, kPlanFiles[standard]))
+        return keepPreviousPlan(kPlanFiles[standard], "the path in the data folder is too long");
     std::FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        if (errno == ENOENT)
-            reportFileProblem("%s: missing; keeping the previous channel plan (%d channels)", path,
-                              int(dev.channelCount));
-        else
-            reportFileProblem("%s: cannot read (%s); keeping the previous channel plan (%d channels)", path,
-                              std::strerror(errno), int(dev.channelCount));
-        return PlanRead::NotRead;
-    }
+    if (!f) return keepPreviousPlan(path, errno == ENOENT ? "missing" : cannotRead(errno).c_str());
     int32_t count;
     if (!readI32(f, count)) {
-        if (std::ferror(f))
-            reportFileProblem("%s: cannot read (%s); keeping the previous channel plan (%d channels)", path,
-                              std::strerror(errno), int(dev.channelCount));
-        else
-            reportFileProblem("%s: ends before its channel count; keeping the previous channel plan (%d channels)",
-                              path, int(dev.channelCount));
+        const std::string why = std::ferror(f) ? cannotRead(errno) : "ends before its channel count";
         std::fclose(f);
-        return PlanRead::NotRead;
+        return keepPreviousPlan(path, why.c_str());
     }
     // The tables hold 150 channels: a longer plan keeps its first 150, a negative count is empty.
     if (count < 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -97,7 +98,15 @@ void channelRangeOf(const SettingsBlock& s, uint8_t out[4]) {
     out[0] = s.fwdChannelMin, out[1] = s.fwdChannelMax, out[2] = s.fwdListMarker1, out[3] = s.fwdListMarker2;
 }
 
-bool isChannelRangeField(const SettingsField& f) { return f.offset >= 54 && f.offset <= 57; }
+bool isChannelRangeField(const SettingsField& f) {
+    return f.member >= offsetof(SettingsBlock, fwdChannelMin) && f.member <= offsetof(SettingsBlock, fwdListMarker2);
+}
+
+void refuseUnreadable(const char* path, int error) {
+    gFileUnreadable = true;
+    reportFileProblem("%s: cannot read (%s); the settings in memory are used, and no save will replace the file", path,
+                      std::strerror(error));
+}
 
 // Reads the file over the block, as much of it as there is, and returns how many bytes it gave. A
 // problem is reported and leaves the block as it was (or, for a missing file, at the factory
@@ -108,10 +117,7 @@ size_t readSettingsFile(const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
         if (errno != ENOENT) {
-            gFileUnreadable = true;
-            reportFileProblem(
-                "%s: cannot read (%s); the settings in memory are used, and no save will replace the file", path,
-                std::strerror(errno));
+            refuseUnreadable(path, errno);
         } else if (dev.settings.fileTag[0] == 0) {
             // Never loaded in this run (every load sets the tag): a new data folder starts from
             // the factory settings, not from all-minimum values.
@@ -127,9 +133,7 @@ size_t readSettingsFile(const char* path) {
     const int error = errno;
     std::fclose(f);
     if (failed) {
-        gFileUnreadable = true;
-        reportFileProblem("%s: cannot read (%s); the settings in memory are used, and no save will replace the file",
-                          path, std::strerror(error));
+        refuseUnreadable(path, error);
         return 0;
     }
     if (n < kSettingsFileSize)

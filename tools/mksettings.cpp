@@ -35,8 +35,6 @@ struct SourceError {
     std::string reason;
 };
 
-int64_t get(const SettingsBlock& s, const Field& f, int index) { return settingsValue(s, f, index); }
-
 size_t indexOf(const char* name) { return size_t(findSettingsField(name) - kSettingsFields); }
 
 // An optionally signed decimal integer, the whole token.
@@ -108,7 +106,7 @@ private:
             throw SourceError{line, "fileTag is always 1 12 11 (loading sets it so)"};
     }
 
-    int64_t value(const char* name) const { return get(block_, kSettingsFields[indexOf(name)], 0); }
+    int64_t value(const char* name) const { return settingsValue(block_, *findSettingsField(name), 0); }
     // The line of the later of two fields, where a conflict between them is reported.
     int lineOf(const char* a, const char* b) const {
         const int la = lineOf_[indexOf(a)], lb = lineOf_[indexOf(b)];

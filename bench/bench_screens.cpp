@@ -80,6 +80,7 @@ double budget(ScreenKind k) {
     case ScreenKind::Page: return 3.0;
     case ScreenKind::ReturnTick: return 4.0;
     case ScreenKind::Measurement: return 5.0;
+    case ScreenKind::ModeEvent: return 4.0;
     }
     return 0;
 }

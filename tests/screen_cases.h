@@ -8,7 +8,8 @@
 enum class ScreenKind {
     Page,         // a menu, page, chooser, dialog or overlay: a key and its redraw
     ReturnTick,   // the return analyzer's 100 ms tick: generator and redraw
-    Measurement,  // any other measurement event: a tick, or a key on a chart
+    Measurement,  // any other measurement event of the analyzers: a tick, or a key on a chart
+    ModeEvent,    // a tick (its generator) or a key of the TDR trace, leakage detector or CPD radar
 };
 
 struct ScreenCase {
@@ -55,6 +56,12 @@ inline constexpr ScreenCase kScreenCases[] = {
     {"Return spectrum, Settings pop-up", ScreenKind::ReturnTick, TAVRIX_RTN "tap f4\n", KeyRefresh},
     {"Return spectrum, shut-down dialog", ScreenKind::ReturnTick, TAVRIX_RTN "hold power 1000\n", KeyRefresh},
     {"Return spectrum, marker key", ScreenKind::Measurement, TAVRIX_RTN, KeyRight},
+
+    // NTC TDR
+
+    // Leakage detector
+
+    // CPD radar
 };
 
 #undef TAVRIX_ON

@@ -86,6 +86,21 @@ TEST_F(LeakageSweep, TheNextSweepGoesOnWithTheSequence) {
     for (const Column& col : columns) EXPECT_FLOAT_EQ(dev.liveTrace[col.i], col.level) << "column " << col.i;
 }
 
+// The same 40 units over fewer columns: the lines move to columns 45, 10 (9.675) and 80 (80.325).
+TEST_F(LeakageSweep, AnotherColumnCountSpreadsTheSameLines) {
+    generateLeakageTrace();
+    dev.traceLength = 90;
+    dev.liveTrace[90] = 123.0f;
+    generateLeakageTrace();
+    const Column columns[] = {{0, -79.18087768554688f},
+                              {10, -56.911643981933594f},
+                              {45, -30.818967819213867f},
+                              {80, -57.378028869628906f},
+                              {89, -78.8311538696289f}};
+    for (const Column& col : columns) EXPECT_FLOAT_EQ(dev.liveTrace[col.i], col.level) << "column " << col.i;
+    EXPECT_EQ(dev.liveTrace[90], 123.0f);
+}
+
 TEST_F(LeakageSweep, NoColumnsNoDraws) {
     for (int n : {0, -5}) {
         dev.traceLength = n;

@@ -77,6 +77,9 @@ struct DeviceState {
     // TDR.
     uint8_t shortSpan;  // 1 = the trace covers 1 us instead of 4 us
 
+    // Leakage detector.
+    uint8_t leakageUseF2;  // LeakageFrequency: the antenna frequency named on the chart
+
     // Drawing parameters.
     LcdRect headerRect;
     LcdRect softkeyBarRect;

@@ -5,6 +5,7 @@
 #include "lcd/furniture.h"
 #include "lcd/text.h"
 #include "modes/fwd_analyzer.h"
+#include "modes/leakage.h"
 #include "modes/markers.h"
 #include "modes/rtn_analyzer.h"
 #include "storage/settings.h"
@@ -111,8 +112,8 @@ ScreenHandler modesScreen() {
     case Mode::SpectrumAnalyzer: return analyzerScreen();
     case Mode::Leakage:
         switch (dev.leakageView) {
-        case LeakageView::Setup: return nullptr;        // leakage set-up page
-        case LeakageView::Measurement: return nullptr;  // leakage measurement
+        case LeakageView::Setup: return onLeakageSetupKey;
+        case LeakageView::Measurement: return onLeakageKey;
         default: return nullptr;
         }
     default: return nullptr;

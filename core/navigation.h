@@ -33,10 +33,14 @@ namespace PassiveCpdPage {
 inline constexpr uint8_t None = 0, Marker = 1, Settings = 2;
 }  // namespace PassiveCpdPage
 
-// leakageView.
+// leakageView, and the antenna frequency of the leakage detector: the set-up page's cursor row
+// and leakageUseF2, the one named on the chart.
 namespace LeakageView {
 inline constexpr uint8_t Setup = 0, Measurement = 1;
 }  // namespace LeakageView
+namespace LeakageFrequency {
+inline constexpr uint8_t F1 = 0, F2 = 1;
+}  // namespace LeakageFrequency
 
 // tdrView, tdrPage, and tdrDevice (the chooser's answer, also its cursor).
 namespace TdrView {

@@ -5,7 +5,6 @@
 #include "ui/screens.h"
 
 void drawCpdChooser() { leaveModeTo(Mode::CpdRadar); }
-void drawLeakageSetup() { leaveModeTo(Mode::Leakage); }
 
 void enterTdr() {
     dev.tdrView = TdrView::DeviceChooser;

@@ -1,6 +1,7 @@
 #include "sim/refresh.h"
 
 #include "core/device_state.h"
+#include "sim/leakage_gen.h"
 #include "sim/spectrum_gen.h"
 
 // The screen showing is found from the mode and its view alone: a pop-up over a chart, or the
@@ -15,8 +16,7 @@ RefreshGenerator measurementGenerator() {
         if (dev.saView != SaView::Forward) return nullptr;
         // The levels also feed the channel table.
         return dev.fwdView == FwdView::Spectrum ? generateChannelSpectrum : generateChannelLevels;
-    case Mode::Leakage:  // generateLeakageTrace while the measurement shows, once it is built
-        return nullptr;
+    case Mode::Leakage: return dev.leakageView == LeakageView::Measurement ? generateLeakageTrace : nullptr;
     default: return nullptr;
     }
 }

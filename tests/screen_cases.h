@@ -60,6 +60,13 @@ inline constexpr ScreenCase kScreenCases[] = {
     // NTC TDR
 
     // Leakage detector
+    {"Leakage set-up", ScreenKind::Page, TAVRIX_ON "tap up\ntap enter\n", KeyDown},
+    {"Leakage set-up, editing", ScreenKind::Page, TAVRIX_ON "tap up\ntap enter\ntap f3\n", KeyUp},
+    {"Leakage measurement", ScreenKind::ModeEvent, TAVRIX_ON "tap up\ntap enter\ntap enter\n", KeyRefresh},
+    {"Leakage measurement, max hold", ScreenKind::ModeEvent, TAVRIX_ON "tap up\ntap enter\ntap enter\ntap f3\n",
+     KeyRefresh},
+    {"Leakage measurement, F1/F2 key", ScreenKind::ModeEvent, TAVRIX_ON "tap up\ntap enter\ntap enter\n", KeyF2},
+    {"Leakage measurement, Max Hold key", ScreenKind::ModeEvent, TAVRIX_ON "tap up\ntap enter\ntap enter\n", KeyF3},
 
     // CPD radar
 };

@@ -339,7 +339,10 @@ TEST_F(RefreshTable, GeneratorOfEachScreen) {
         {"return analyzer field in the TDR", 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, "none", "none"},
         {"TDR trace (generator not built)", 0, 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, "none", "none"},
         {"CPD radar (generator not built)", 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, "none", "none"},
-        {"leakage (generator not built)", 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, "none", "none"},
+        {"leakage set-up", 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, "none", "none"},
+        {"leakage measurement (the live trace)", 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, "spectrum", "none"},
+        {"leakage measurement under the shut-down dialog", 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 1, "spectrum", "none"},
+        {"leakage measurement field in another mode", 0, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0, "none", "none"},
         {"settings-only view bytes in the Modes list", 0, 0, 1, 2, 2, 1, 1, 0, 0, 0, 0, "none", "none"},
     };
     for (const Case& c : cases) {

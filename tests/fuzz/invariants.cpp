@@ -7,6 +7,7 @@
 #include "core/dispatch.h"
 #include "fuzz_support.h"
 #include "modes/fwd_analyzer.h"
+#include "modes/leakage.h"
 #include "modes/markers.h"
 #include "modes/rtn_analyzer.h"
 #include "storage/settings_fields.h"
@@ -68,6 +69,23 @@ void checkScreen() {
     }
     // Back from the channel spectrum no list marker is selected (0) until Up or Down picks one.
     if (h == onChannelLevelsKey || h == onChannelRangeKey) inRange(d.activeMarker, 0, 2, "selected list marker");
+
+    // Leakage detector: the set-up rows F1 and F2 and their six digits; on the measurement screen
+    // the narrow chart, the marker on it and finite levels in both traces.
+    if (h == onLeakageSetupKey) {
+        inRange(d.cursor, 0, 1, "leakage set-up row");
+        if (d.editing) inRange(d.digitCursor, 0, kLeakageDigits - 1, "leakage digit cursor");
+    }
+    if (h == onLeakageKey) {
+        need(d.chartX0 == 26 && d.chartX1 == 206, "leakage chart columns", d.chartX0 * 1000 + d.chartX1);
+        need(d.traceLength == d.chartX1 - d.chartX0, "leakage trace has one sample per plot column", d.traceLength);
+        inRange(d.markerPos, 0, d.traceLength - 1, "leakage marker column");
+        inRange(d.leakageUseF2, 0, 1, "leakage frequency named");
+        for (int i = 0; i < d.traceLength; ++i) {
+            need(std::isfinite(d.liveTrace[i]), "leakage live level finite", i);
+            need(std::isfinite(d.maxHoldTrace[i]), "leakage max-hold level finite", i);
+        }
+    }
 }
 
 }  // namespace
@@ -104,7 +122,7 @@ void checkDeviceState() {
     need(d.tabBarShown == d.tabKeysActive, "tabBarShown follows tabKeysActive", d.tabBarShown);
     if (d.tabKeysActive == 1 && d.topTab == 0) need(d.mode == 0, "the Modes tab at tab level shows the Modes list");
     inRange(d.editing, 0, 1, "editing");
-    inRange(d.digitCursor, 0, 3, "digitCursor");
+    inRange(d.digitCursor, 0, 5, "digitCursor");  // the leakage frequencies have six digits
     inRange(d.mode, 0, 4, "mode");
     inRange(d.settingsPage, 0, 4, "settingsPage");
     need(d.settingsListRow == 0 || d.settingsListRow == SettingsPage::Calibration, "settingsListRow",

@@ -84,6 +84,18 @@ write('keys', 'repeat-and-raw', keys(press('down') + wait(2000) + release('down'
                                      raw(4) + raw(2) + raw(200) + raw(255) + bytes([0x61, 0x60, 0xE0, 100, 150]) +
                                      bytes([0xE0, 100, 123, 0xE1, 0, 0])))
 
+# Leakage detector: both set-up rows edited past the limits, measuring on each, max hold and hold.
+LEAKAGE = tap('up', 'enter')
+write('keys', 'leakage-setup', keys(LEAKAGE + tap('f3', 'down', 'right', 'down', 'down', 'enter', 'exit', 'left', 'left',
+                                                  'up', 'right', 'right', 'right', 'right', 'right', 'right', 'up',
+                                                  'f4', 'down', 'f3', 'up', 'up', 'up', 'up', 'up', 'up', 'up', 'up',
+                                                  'up', 'up', 'f3', 'up', 'exit', 'enter', 'down', 'exit')))
+write('keys', 'leakage-measurement', keys(LEAKAGE + tap('down', 'enter') + wait(1200) +
+                                          tap('f3') + wait(1100) + tap('f2', 'f1') + wait(600) +
+                                          tap('f1', 'f3', 'f3') + wait(600) + raw(100) + tap('exit', 'f1') +
+                                          wait(600) + press('power') + wait(1000) + release('power') + wait(600) +
+                                          tap('exit', 'f4', 'f4'), settings=FACTORY))
+
 # Settings files.
 edge = bytearray(FACTORY)
 edge[6] = 59  # VOP below its range

@@ -6,8 +6,3 @@
 
 void drawCpdChooser() { leaveModeTo(Mode::CpdRadar); }
 void drawLeakageSetup() { leaveModeTo(Mode::Leakage); }
-
-void enterTdr() {
-    dev.tdrView = TdrView::DeviceChooser;
-    drawDeviceChooser();
-}

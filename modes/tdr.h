@@ -20,6 +20,5 @@ struct TdrReadout {
     char time[24];      // "%.3f" us
     char distance[24];  // formatDistance of the time
 };
-// Round-trip time of the marker column, us.
-double tdrMarkerTimeUs();
+// The texts for the marker column markerPos on the span showing.
 void formatTdrReadout(TdrReadout& out);

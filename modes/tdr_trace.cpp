@@ -54,6 +54,12 @@ void stepNormalMarker(KeyCode key) {
     if (key == KeyRight && dev.markerPos + 1 < dev.traceLength) ++dev.markerPos;
 }
 
+// Round-trip time of the marker column, us: the chart spans 1 us or 4 us.
+double markerTimeUs() {
+    if (dev.traceLength <= 0) return 0;
+    return dev.shortSpan == 1 ? double(dev.markerPos) / dev.traceLength : dev.markerPos * 4.0 / dev.traceLength;
+}
+
 }  // namespace
 
 void enterTdr() {
@@ -73,13 +79,8 @@ void enterTdr() {
     drawTdr();
 }
 
-double tdrMarkerTimeUs() {
-    if (dev.traceLength <= 0) return 0;
-    return dev.shortSpan == 1 ? double(dev.markerPos) / dev.traceLength : dev.markerPos * 4.0 / dev.traceLength;
-}
-
 void formatTdrReadout(TdrReadout& out) {
-    const double t = tdrMarkerTimeUs();
+    const double t = markerTimeUs();
     std::snprintf(out.level, sizeof out.level, "%.1fdB", double(markerLevel()));
     std::snprintf(out.time, sizeof out.time, "%.3f\x01s", t);  // code 1: the micro sign
     formatDistance(t, out.distance);

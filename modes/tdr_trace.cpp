@@ -39,8 +39,8 @@ void drawMarkerPopup() {
 float markerLevel() { return dev.liveTrace[dev.markerPos < kTraceCapacity ? dev.markerPos : kTraceCapacity - 1]; }
 
 // Left and Right of the Max marker: from reflection to reflection, never back onto entry 0 (the
-// launch pulse). The cursor stays where it is when a sweep finds fewer reflections: the marker then
-// shows the entry an earlier sweep left there.
+// first peak of the trace, normally the launch pulse). The cursor stays where it is when a sweep
+// finds fewer reflections: the marker then shows the entry an earlier sweep left there.
 void stepMaxMarker(KeyCode key) {
     if (key == KeyLeft && dev.tdrPeakCursor > 0) --dev.tdrPeakCursor;
     if (key == KeyRight && dev.tdrPeakCursor < dev.tdrPeakCount - 1) ++dev.tdrPeakCursor;

@@ -12,6 +12,7 @@ inline constexpr int kLcdBytes = kLcdPixels * 4;  // 161,472
 inline constexpr int kMaxChannels = 150;
 inline constexpr int kChannelLabelSize = 16;  // 15 characters and the terminating zero
 inline constexpr int kTraceCapacity = 232;
+inline constexpr int kTdrPeakCapacity = 16;  // reflections the TDR keeps per sweep
 
 // Left, bottom, right, top in LCD coordinates (y counted upward from the bottom row).
 struct LcdRect {
@@ -75,7 +76,15 @@ struct DeviceState {
     uint8_t rtnMainOff;     // 1 = live trace hidden
 
     // TDR.
-    uint8_t shortSpan;  // 1 = the trace covers 1 us instead of 4 us
+    uint8_t shortSpan;         // 1 = the trace covers 1 us instead of 4 us
+    uint8_t markerMode;        // MarkerMode of the TDR marker: 0 off, 1 on a reflection, 2 moved by hand
+    uint8_t tdrPeakCount;      // reflections found in the last sweep, 0..16
+    uint8_t tdrPeakCursor;     // entry of the reflection list the Max marker is on, at least 1
+    uint8_t tdrSeekFirstPeak;  // 1 = the next refresh puts the Max marker on reflection 1
+    // The reflection list, in increasing column order; entries beyond tdrPeakCount keep what
+    // earlier sweeps found there.
+    int32_t tdrPeakIndex[kTdrPeakCapacity];  // trace column
+    float tdrPeakLevel[kTdrPeakCapacity];    // dB
 
     // Leakage detector.
     uint8_t leakageUseF2;  // LeakageFrequency: the antenna frequency named on the chart

@@ -8,6 +8,7 @@
 #include "modes/leakage.h"
 #include "modes/markers.h"
 #include "modes/rtn_analyzer.h"
+#include "modes/tdr.h"
 #include "storage/settings.h"
 #include "ui/pages.h"
 #include "ui/screens.h"
@@ -57,8 +58,8 @@ ScreenHandler tdrScreen() {
     case TdrView::DeviceChooser: return onDeviceChooserKey;
     case TdrView::Trace:
         switch (dev.tdrPage) {
-        case TdrPage::None: return nullptr;    // TDR trace
-        case TdrPage::Marker: return nullptr;  // TDR marker pop-up
+        case TdrPage::None: return onTdrKey;
+        case TdrPage::Marker: return onTdrMarkerKey;
         default: return nullptr;
         }
     case TdrView::Spectrum:

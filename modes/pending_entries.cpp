@@ -5,8 +5,3 @@
 #include "ui/screens.h"
 
 void drawCpdChooser() { leaveModeTo(Mode::CpdRadar); }
-
-void enterTdr() {
-    dev.tdrView = TdrView::DeviceChooser;
-    drawDeviceChooser();
-}

@@ -3,6 +3,7 @@
 #include "core/device_state.h"
 #include "sim/leakage_gen.h"
 #include "sim/spectrum_gen.h"
+#include "sim/tdr_gen.h"
 
 // The screen showing is found from the mode and its view alone: a pop-up over a chart, or the
 // shut-down dialog, lets the generator keep running underneath.
@@ -10,8 +11,7 @@ RefreshGenerator measurementGenerator() {
     switch (dev.mode) {
     case Mode::CpdRadar:  // generateCpdTrace while a radar shows, once it is built
         return nullptr;
-    case Mode::Tdr:  // generateTdrTrace while the trace shows, once it is built
-        return nullptr;
+    case Mode::Tdr: return dev.tdrView == TdrView::Trace ? generateTdrTrace : nullptr;
     case Mode::SpectrumAnalyzer:
         if (dev.saView != SaView::Forward) return nullptr;
         // The levels also feed the channel table.

@@ -58,6 +58,24 @@ inline constexpr ScreenCase kScreenCases[] = {
     {"Return spectrum, marker key", ScreenKind::Measurement, TAVRIX_RTN, KeyRight},
 
     // NTC TDR
+#define TAVRIX_TDR_PROBE TAVRIX_ON "tap down\ntap enter\ntap left\ntap enter\n"
+#define TAVRIX_TDR_AMP TAVRIX_ON "tap down\ntap enter\ntap enter\n"
+    {"TDR trace, Probe", ScreenKind::ModeEvent, TAVRIX_TDR_PROBE, KeyRefresh},
+    {"TDR trace, Amplifier", ScreenKind::ModeEvent, TAVRIX_TDR_AMP, KeyRefresh},
+    {"TDR trace, 1 us span", ScreenKind::ModeEvent, TAVRIX_TDR_AMP "tap f4\n", KeyRefresh},
+    {"TDR trace, Max marker key", ScreenKind::ModeEvent, TAVRIX_TDR_AMP "wait 500\n", KeyRight},
+    {"TDR trace, Normal marker key", ScreenKind::ModeEvent, TAVRIX_TDR_AMP "wait 500\ntap f2\ntap down\ntap enter\n",
+     KeyRight},
+    {"TDR trace, span key", ScreenKind::ModeEvent, TAVRIX_TDR_AMP "wait 500\n", KeyF4},
+    {"TDR trace, Marker pop-up", ScreenKind::ModeEvent, TAVRIX_TDR_PROBE "tap f2\n", KeyRefresh},
+    {"TDR Marker pop-up key", ScreenKind::ModeEvent, TAVRIX_TDR_PROBE "tap f2\n", KeyDown},
+    {"TDR return view", ScreenKind::ReturnTick, TAVRIX_TDR_PROBE "tap f3\n", KeyRefresh},
+    {"TDR return view, max hold", ScreenKind::ReturnTick, TAVRIX_TDR_PROBE "tap f3\ntap f3\n", KeyRefresh},
+    {"TDR return view, Marker pop-up", ScreenKind::ReturnTick, TAVRIX_TDR_PROBE "tap f3\ntap f2\n", KeyRefresh},
+    {"TDR return view, Settings pop-up", ScreenKind::ReturnTick, TAVRIX_TDR_PROBE "tap f3\ntap f4\n", KeyRefresh},
+    {"TDR return view, marker key", ScreenKind::ModeEvent, TAVRIX_TDR_PROBE "tap f3\nwait 300\n", KeyRight},
+#undef TAVRIX_TDR_PROBE
+#undef TAVRIX_TDR_AMP
 
     // Leakage detector
     {"Leakage set-up", ScreenKind::Page, TAVRIX_ON "tap up\ntap enter\n", KeyDown},

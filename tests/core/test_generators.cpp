@@ -337,7 +337,10 @@ TEST_F(RefreshTable, GeneratorOfEachScreen) {
         {"TDR return view marker pop-up", 0, 2, 0, 0, 2, 0, 0, 0, 1, 0, 0, "none", "return"},
         {"TDR return view field in another mode", 0, 3, 0, 0, 2, 0, 0, 0, 0, 0, 0, "none", "none"},
         {"return analyzer field in the TDR", 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, "none", "none"},
-        {"TDR trace (generator not built)", 0, 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, "none", "none"},
+        // The TDR sweep writes the live trace alone, as the channel spectrum does.
+        {"TDR trace", 0, 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, "spectrum", "none"},
+        {"TDR trace under the shut-down dialog", 0, 2, 0, 0, 1, 0, 0, 0, 0, 0, 1, "spectrum", "none"},
+        {"TDR trace field in another mode", 0, 3, 0, 0, 1, 0, 0, 0, 0, 0, 0, "none", "none"},
         {"CPD radar (generator not built)", 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, "none", "none"},
         {"leakage set-up", 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, "none", "none"},
         {"leakage measurement (the live trace)", 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, "spectrum", "none"},

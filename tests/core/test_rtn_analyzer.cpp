@@ -26,7 +26,8 @@ protected:
         dispatchKey(KeyEnter);
         ASSERT_EQ(dev.saView, 2);
     }
-    // The TDR trace is not reachable yet: stand in its state and press its "Spectr" softkey.
+    // The TDR trace's state, then the entry its "Spectr" softkey makes; the fields the entry must
+    // reset are whatever each test left in them.
     void openTdrView() {
         dev.mode = 2;
         dev.tabKeysActive = 0;

@@ -10,6 +10,7 @@
 #include "modes/leakage.h"
 #include "modes/markers.h"
 #include "modes/rtn_analyzer.h"
+#include "modes/tdr.h"
 #include "storage/settings_fields.h"
 #include "ui/pages.h"
 #include "ui/screens.h"
@@ -66,6 +67,25 @@ void checkScreen() {
         inRange(d.markerPos, 0, d.traceLength - 1, "marker 1 column");
         inRange(d.marker2Pos, 0, d.traceLength - 1, "marker 2 column");
         inRange(d.activeMarker, 0, 2, "selected marker");
+    }
+    if (h == onTdrKey || h == onTdrMarkerKey) {
+        // The narrow chart from 0 to -80 dB, one finite sample per column, the marker on it.
+        need(d.chartX0 == 26 && d.chartX1 == 206 && d.traceLength == 180, "TDR chart",
+             d.chartX1 * 1000 + d.traceLength);
+        need(d.refLevelDbmv == 0 && d.chartSpanDb == 80, "TDR levels", d.refLevelDbmv * 1000 + d.chartSpanDb);
+        inRange(d.markerPos, 0, d.traceLength - 1, "TDR marker column");
+        for (int i = 0; i < d.traceLength; ++i) need(std::isfinite(d.liveTrace[i]), "TDR trace value finite", i);
+        // The reflections found, in increasing columns, none within 10 columns of the end.
+        for (int i = 0; i < d.tdrPeakCount; ++i)
+            inRange(d.tdrPeakIndex[i], i == 0 ? 0 : d.tdrPeakIndex[i - 1] + 1, d.traceLength - 11,
+                    "TDR reflection column");
+    }
+    // The TDR return view keeps the 10 dB scale its entry sets: its Settings pop-up edits the TX
+    // level instead.
+    if (d.mode == Mode::Tdr && isSpectrumView(h)) {
+        need(d.settings.rtnScaleIndex == 1 && d.chartSpanDb == 80, "TDR return view scale", d.chartSpanDb);
+        for (int i = 0; i < d.traceLength; ++i)
+            need(std::isfinite(d.liveTrace[i]) && std::isfinite(d.noiseTrace[i]), "TDR return trace finite", i);
     }
     // Back from the channel spectrum no list marker is selected (0) until Up or Down picks one.
     if (h == onChannelLevelsKey || h == onChannelRangeKey) inRange(d.activeMarker, 0, 2, "selected list marker");
@@ -148,6 +168,12 @@ void checkDeviceState() {
     inRange(d.tdrDevice, 0, 2, "tdrDevice");
     for (uint8_t off : {d.rtnMaxHoldOff, d.rtnFixedOff, d.rtnNoiseOff, d.rtnMainOff})
         inRange(off, 0, 1, "trace switch");
+    inRange(d.shortSpan, 0, 1, "shortSpan");
+    inRange(d.markerMode, 0, 2, "TDR markerMode");
+    inRange(d.tdrPeakCount, 0, kTdrPeakCapacity, "tdrPeakCount");
+    inRange(d.tdrPeakCursor, 0, kTdrPeakCapacity - 1, "tdrPeakCursor");
+    inRange(d.tdrSeekFirstPeak, 0, 1, "tdrSeekFirstPeak");
+    for (int32_t column : d.tdrPeakIndex) inRange(column, 0, kTraceCapacity - 1, "TDR reflection list column");
 
     // Drawing parameters every screen puts back after drawing.
     need(d.selectedSoftkey == 255 || d.selectedSoftkey <= 3, "selectedSoftkey", d.selectedSoftkey);

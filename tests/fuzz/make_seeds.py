@@ -96,6 +96,32 @@ write('keys', 'leakage-measurement', keys(LEAKAGE + tap('down', 'enter') + wait(
                                           wait(600) + press('power') + wait(1000) + release('power') + wait(600) +
                                           tap('exit', 'f4', 'f4'), settings=FACTORY))
 
+# NTC TDR: the trace view with both devices and spans, its markers and Marker pop-up, the Single
+# TX mode, and the return view with its pop-ups and the ways back.
+TDR_PROBE = tap('down', 'enter', 'left', 'enter')
+TDR_AMP = tap('down', 'enter', 'enter')
+SINGLE = bytearray(FACTORY)
+SINGLE[10] = 1  # txMode: single
+FEET = bytearray(FACTORY)
+FEET[6], FEET[7], FEET[8] = 60, 10, 1  # VOP 60, cable 1125, feet
+write('keys', 'tdr-trace', keys(TDR_AMP + wait(1200) + tap('right', 'right', 'left', 'left', 'left', 'f4') + wait(600) +
+                                tap('right', 'f4', 'f1', 'f1', 'f2', 'up', 'down', 'down', 'down', 'enter') + wait(600) +
+                                tap('right', 'right', 'left', 'f2', 'up', 'up', 'up', 'exit') + wait(600) +
+                                tap('right', 'exit', 'left', 'enter') + wait(600) + tap('exit', 'exit'),
+                                settings=FACTORY))
+write('keys', 'tdr-single', keys(TDR_PROBE + wait(1000) + tap('f1') + wait(600) + tap('right', 'f1', 'f2', 'exit') +
+                                 wait(600) + tap('f1', 'f2') + wait(600) + tap('enter', 'f4', 'f1') + wait(1200),
+                                 settings=bytes(SINGLE)))
+write('keys', 'tdr-return-view', keys(TDR_PROBE + wait(600) + tap('f3') + wait(500) +
+                                      tap('f3', 'f2', 'enter', 'down', 'enter', 'f4', 'up', 'enter', 'up', 'up', 'enter',
+                                          'f4', 'enter', 'down', 'enter', 'down', 'enter', 'exit', 'f3') + wait(300) +
+                                      tap('f1') + wait(600) + tap('f3', 'exit', 'enter', 'f3', 'f1', 'exit', 'exit'),
+                                      settings=FACTORY))
+write('keys', 'tdr-feet-short-span', keys(TDR_AMP + tap('f4') + wait(1100) + tap('f2', 'down', 'enter', 'left', 'left') +
+                                          press('right') + wait(1500) + release('right') + wait(500) +
+                                          press('power') + wait(1000) + release('power') + tap('left', 'exit'),
+                                          variant=1, settings=bytes(FEET)))
+
 # Settings files.
 edge = bytearray(FACTORY)
 edge[6] = 59  # VOP below its range

@@ -75,7 +75,12 @@ struct DeviceState {
     uint8_t rtnMainOff;     // 1 = live trace hidden
 
     // TDR.
-    uint8_t shortSpan;  // 1 = the trace covers 1 us instead of 4 us
+    uint8_t shortSpan;  // 1 = the trace covers 1 us instead of 4 us (5 us on the active CPD radar)
+
+    // CPD radar.
+    uint8_t markerMode;           // MarkerMode of the radar chart's one marker
+    uint8_t cpdNoiseSuppression;  // NoiseSuppression: 0 High (averaging), 1 Std
+    double cpdZoomCentre;         // us: the delay of the zoom window's middle column, set by its sweeps
 
     // Drawing parameters.
     LcdRect headerRect;

@@ -4,7 +4,6 @@
 #include "modes/entries.h"
 #include "ui/screens.h"
 
-void drawCpdChooser() { leaveModeTo(Mode::CpdRadar); }
 void drawLeakageSetup() { leaveModeTo(Mode::Leakage); }
 
 void enterTdr() {

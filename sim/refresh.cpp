@@ -1,14 +1,15 @@
 #include "sim/refresh.h"
 
 #include "core/device_state.h"
+#include "sim/cpd_gen.h"
 #include "sim/spectrum_gen.h"
 
 // The screen showing is found from the mode and its view alone: a pop-up over a chart, or the
 // shut-down dialog, lets the generator keep running underneath.
 RefreshGenerator measurementGenerator() {
     switch (dev.mode) {
-    case Mode::CpdRadar:  // generateCpdTrace while a radar shows, once it is built
-        return nullptr;
+    case Mode::CpdRadar:  // either radar; the chooser has no sweep
+        return dev.cpdView == CpdView::Active || dev.cpdView == CpdView::Passive ? generateCpdTrace : nullptr;
     case Mode::Tdr:  // generateTdrTrace while the trace shows, once it is built
         return nullptr;
     case Mode::SpectrumAnalyzer:

@@ -338,7 +338,10 @@ TEST_F(RefreshTable, GeneratorOfEachScreen) {
         {"TDR return view field in another mode", 0, 3, 0, 0, 2, 0, 0, 0, 0, 0, 0, "none", "none"},
         {"return analyzer field in the TDR", 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, "none", "none"},
         {"TDR trace (generator not built)", 0, 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, "none", "none"},
-        {"CPD radar (generator not built)", 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, "none", "none"},
+        {"CPD radar chooser", 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, "none", "none"},
+        {"active CPD radar", 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, "spectrum", "none"},
+        {"passive CPD radar", 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, "spectrum", "none"},
+        {"CPD view byte out of range", 0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, "none", "none"},
         {"leakage (generator not built)", 0, 4, 0, 0, 0, 0, 1, 0, 0, 0, 0, "none", "none"},
         {"settings-only view bytes in the Modes list", 0, 0, 1, 2, 2, 1, 1, 0, 0, 0, 0, "none", "none"},
     };

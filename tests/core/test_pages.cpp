@@ -111,7 +111,7 @@ TEST_F(Pages, InfoPageShowsThePinWithLeadingZeros) {
 }
 
 TEST_F(Pages, EnteringAModeWithoutScreensKeepsTheList) {
-    for (uint8_t row : {1, 4}) {
+    for (uint8_t row : {4}) {
         dev.cursor = row;
         dispatchKey(KeyEnter);
         EXPECT_EQ(dev.mode, 0);

@@ -78,7 +78,7 @@ void generateCpdTrace() {
         else
             dev.cpdSum[i] = float(dev.cpdSum[i] + v);
         const double w = high ? std::fabs(double(dev.cpdSum[i])) / (inSum + 1) : std::fabs(v);
-        dev.liveTrace[i] = float(ampToDb(w));
+        dev.liveTrace[i] = ampToDbFloat(w);
     }
 
     if (averaging) {

@@ -140,10 +140,10 @@ TEST_F(CpdRadar, EachRadarStartsFresh) {
             dev.slowRefresh = 1;
             dev.cpdNoiseSuppression = NoiseSuppression::High;
             std::fill(std::begin(dev.liveTrace), std::end(dev.liveTrace), 5.0f);
-            if (view == CpdView::Active)
-                startActive();
-            else
-                startPassive();
+            enterMode();
+            dev.cpdSweepCount = 4;  // as a passive radar left it
+            keys(view == CpdView::Active ? "lee" : "e");
+            ASSERT_EQ(dev.cpdView, view);
             EXPECT_EQ(dev.markerMode, MarkerMode::Max);
             EXPECT_EQ(dev.traceLength, 180);
             EXPECT_EQ(dev.markerPos, 90);
@@ -157,9 +157,11 @@ TEST_F(CpdRadar, EachRadarStartsFresh) {
                 EXPECT_EQ(dev.activeCpdPage, ActiveCpdPage::None);
                 EXPECT_EQ(dev.shortSpan, 0);
                 EXPECT_EQ(dev.measurementHold, txMode == TxMode::Single ? 1 : 0) << "Single starts held";
+                EXPECT_EQ(dev.cpdSweepCount, 4) << "the active radar keeps no average to start over";
             } else {
                 EXPECT_EQ(dev.passiveCpdPage, PassiveCpdPage::None);
                 EXPECT_EQ(dev.cpdNoiseSuppression, NoiseSuppression::Std);
+                EXPECT_EQ(dev.cpdSweepCount, 0);
                 EXPECT_EQ(dev.measurementHold, 0);
             }
         }

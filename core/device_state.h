@@ -76,8 +76,10 @@ struct DeviceState {
     uint8_t rtnMainOff;     // 1 = live trace hidden
 
     // TDR.
-    uint8_t shortSpan;         // 1 = the trace covers 1 us instead of 4 us
-    uint8_t markerMode;        // MarkerMode of the TDR marker: 0 off, 1 on a reflection, 2 moved by hand
+    uint8_t shortSpan;  // 1 = the trace covers 1 us instead of 4 us (5 us on the active CPD radar)
+    // MarkerMode of the one marker of the TDR and CPD radar charts: 0 off, 1 on a peak found by the
+    // chart, 2 moved by hand.
+    uint8_t markerMode;
     uint8_t tdrPeakCount;      // reflections found in the last sweep, 0..16
     uint8_t tdrPeakCursor;     // entry of the reflection list the Max marker is on, at least 1
     uint8_t tdrSeekFirstPeak;  // 1 = the next refresh puts the Max marker on reflection 1
@@ -85,6 +87,10 @@ struct DeviceState {
     // earlier sweeps found there.
     int32_t tdrPeakIndex[kTdrPeakCapacity];  // trace column
     float tdrPeakLevel[kTdrPeakCapacity];    // dB
+
+    // CPD radar.
+    uint8_t cpdNoiseSuppression;  // NoiseSuppression: 0 High (averaging), 1 Std
+    double cpdZoomCentre;         // us: the delay of the zoom window's middle column, set by its sweeps
 
     // Leakage detector.
     uint8_t leakageUseF2;  // LeakageFrequency: the antenna frequency named on the chart

@@ -4,6 +4,7 @@
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
+#include "modes/cpd_radar.h"
 #include "modes/fwd_analyzer.h"
 #include "modes/leakage.h"
 #include "modes/markers.h"
@@ -34,19 +35,19 @@ ScreenHandler settingsScreen() {
 
 ScreenHandler cpdScreen() {
     switch (dev.cpdView) {
-    case CpdView::Chooser: return nullptr;  // CPD chooser
+    case CpdView::Chooser: return onCpdChooserKey;  // also the attention question
     case CpdView::Active:
         switch (dev.activeCpdPage) {
-        case ActiveCpdPage::None: return nullptr;     // active CPD radar
-        case ActiveCpdPage::Marker: return nullptr;   // active CPD marker pop-up
-        case ActiveCpdPage::TxLevel: return nullptr;  // active CPD TX level pop-up
+        case ActiveCpdPage::None: return onActiveCpdKey;
+        case ActiveCpdPage::Marker: return onActiveCpdMarkerKey;
+        case ActiveCpdPage::TxLevel: return onActiveCpdTxLevelKey;
         default: return nullptr;
         }
     case CpdView::Passive:
         switch (dev.passiveCpdPage) {
-        case PassiveCpdPage::None: return nullptr;      // passive CPD radar
-        case PassiveCpdPage::Marker: return nullptr;    // passive CPD marker pop-up
-        case PassiveCpdPage::Settings: return nullptr;  // passive CPD settings pop-up
+        case PassiveCpdPage::None: return onPassiveCpdKey;
+        case PassiveCpdPage::Marker: return onPassiveCpdMarkerKey;
+        case PassiveCpdPage::Settings: return onPassiveCpdSettingsKey;
         default: return nullptr;
         }
     default: return nullptr;

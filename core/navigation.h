@@ -32,6 +32,13 @@ inline constexpr uint8_t None = 0, Marker = 1, TxLevel = 2;
 namespace PassiveCpdPage {
 inline constexpr uint8_t None = 0, Marker = 1, Settings = 2;
 }  // namespace PassiveCpdPage
+// cursor on the CPD radar's attention question, and cpdNoiseSuppression.
+namespace CpdWarningChoice {
+inline constexpr uint8_t No = 0, Yes = 1;
+}  // namespace CpdWarningChoice
+namespace NoiseSuppression {
+inline constexpr uint8_t High = 0, Std = 1;  // High: the mean of up to seven sweeps; Std: each sweep
+}  // namespace NoiseSuppression
 
 // leakageView, and the antenna frequency of the leakage detector: the set-up page's cursor row
 // and leakageUseF2, the one named on the chart.

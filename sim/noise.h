@@ -20,5 +20,8 @@ void resetNoise();
 void setNoiseState(uint32_t state);
 // 20 log10(v) for v > 0, else -100.
 double ampToDb(double v);
+// float(ampToDb(v)), the level as a trace stores it, bit for bit, at a fraction of the cost of the
+// logarithm: for sweeps that store a logarithm in every column.
+float ampToDbFloat(double v);
 // sin(u)/u with u = scale * (x - centre), exactly 1 when x equals centre.
 double sinc(double scale, double x, double centre);

@@ -1,6 +1,7 @@
 #include "sim/refresh.h"
 
 #include "core/device_state.h"
+#include "sim/cpd_gen.h"
 #include "sim/leakage_gen.h"
 #include "sim/spectrum_gen.h"
 #include "sim/tdr_gen.h"
@@ -9,8 +10,8 @@
 // shut-down dialog, lets the generator keep running underneath.
 RefreshGenerator measurementGenerator() {
     switch (dev.mode) {
-    case Mode::CpdRadar:  // generateCpdTrace while a radar shows, once it is built
-        return nullptr;
+    case Mode::CpdRadar:  // either radar; the chooser has no sweep
+        return dev.cpdView == CpdView::Active || dev.cpdView == CpdView::Passive ? generateCpdTrace : nullptr;
     case Mode::Tdr: return dev.tdrView == TdrView::Trace ? generateTdrTrace : nullptr;
     case Mode::SpectrumAnalyzer:
         if (dev.saView != SaView::Forward) return nullptr;

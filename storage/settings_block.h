@@ -99,7 +99,11 @@ inline constexpr uint8_t Continual = 0, Single = 1;  // Single: one sweep per st
 namespace MarkerMode {
 inline constexpr uint8_t Off = 0, Max = 1, Normal = 2;  // Max follows the peak; Normal is moved by hand
 }  // namespace MarkerMode
-static_assert(TvStandard::PalDk == 2 && TxMode::Single == 1 && MarkerMode::Normal == 2, "stored in serv/settings");
+namespace DelayScale {
+inline constexpr uint8_t Us5 = 0, Us25 = 1;  // the passive CPD radar's delay span
+}  // namespace DelayScale
+static_assert(TvStandard::PalDk == 2 && TxMode::Single == 1 && MarkerMode::Normal == 2 && DelayScale::Us25 == 1,
+              "stored in serv/settings");
 
 // A return band frequency index (the F min and F max bytes): steps of 5 MHz, except index 0,
 // which stands for 2 MHz, where the return band starts.

@@ -25,6 +25,9 @@ struct ScreenCase {
 #define TAVRIX_CODE "tap f2\ntap up\ntap enter\n" \
     "tap up\ntap up\ntap up\ntap up\ntap right\ntap up\ntap up\ntap up\ntap right\n" \
     "tap up\ntap up\ntap right\ntap up\ntap enter\n"
+#define TAVRIX_CPD_ACTIVE TAVRIX_ON "tap enter\ntap left\ntap enter\ntap enter\nwait 500\n"
+#define TAVRIX_CPD_PASSIVE TAVRIX_ON "tap enter\ntap enter\nwait 500\n"
+#define TAVRIX_CPD_HIGH "tap f4\ntap up\ntap enter\ntap up\ntap enter\n"  // Settings, last row, High
 
 inline constexpr ScreenCase kScreenCases[] = {
     {"Modes list", ScreenKind::Page, TAVRIX_ON, KeyDown},
@@ -87,9 +90,34 @@ inline constexpr ScreenCase kScreenCases[] = {
     {"Leakage measurement, Max Hold key", ScreenKind::ModeEvent, TAVRIX_ON "tap up\ntap enter\ntap enter\n", KeyF3},
 
     // CPD radar
+    {"CPD radar chooser", ScreenKind::Page, TAVRIX_ON "tap enter\n", KeyLeft},
+    {"CPD attention question", ScreenKind::Page, TAVRIX_ON "tap enter\ntap left\ntap enter\n", KeyLeft},
+    {"Active CPD radar", ScreenKind::ModeEvent, TAVRIX_CPD_ACTIVE, KeyRefresh},
+    {"Active CPD radar, 1 us span", ScreenKind::ModeEvent, TAVRIX_CPD_ACTIVE "tap f3\n", KeyRefresh},
+    {"Active CPD radar, marker key", ScreenKind::ModeEvent, TAVRIX_CPD_ACTIVE "tap f2\ntap down\ntap enter\n",
+     KeyRight},
+    {"Active CPD radar, Marker pop-up", ScreenKind::ModeEvent, TAVRIX_CPD_ACTIVE "tap f2\n", KeyRefresh},
+    {"Active CPD Marker pop-up key", ScreenKind::ModeEvent, TAVRIX_CPD_ACTIVE "tap f2\n", KeyDown},
+    {"Active CPD radar, TX level pop-up", ScreenKind::ModeEvent, TAVRIX_CPD_ACTIVE "tap f4\n", KeyRefresh},
+    {"Active CPD TX level pop-up key", ScreenKind::ModeEvent, TAVRIX_CPD_ACTIVE "tap f4\n", KeyDown},
+    {"Passive CPD radar", ScreenKind::ModeEvent, TAVRIX_CPD_PASSIVE, KeyRefresh},
+    {"Passive CPD radar, marker key", ScreenKind::ModeEvent, TAVRIX_CPD_PASSIVE "tap f2\ntap down\ntap enter\n",
+     KeyRight},
+    // The pop-ups of the passive radar hold it, and High noise suppression holds after seven
+    // sweeps: keys, not ticks, there.
+    {"Passive CPD Marker pop-up key", ScreenKind::ModeEvent, TAVRIX_CPD_PASSIVE "tap f2\n", KeyDown},
+    {"Passive CPD Settings pop-up key", ScreenKind::ModeEvent, TAVRIX_CPD_PASSIVE "tap f4\n", KeyDown},
+    {"Passive CPD Settings, editing key", ScreenKind::ModeEvent, TAVRIX_CPD_PASSIVE "tap f4\ntap down\ntap enter\n",
+     KeyUp},
+    {"Passive CPD averaging, Run key", ScreenKind::ModeEvent, TAVRIX_CPD_PASSIVE TAVRIX_CPD_HIGH "wait 4000\n", KeyF1},
+    {"Passive CPD zoom", ScreenKind::ModeEvent, TAVRIX_CPD_PASSIVE "tap f3\n", KeyRefresh},
+    {"Passive CPD zoom, noise key", ScreenKind::ModeEvent, TAVRIX_CPD_PASSIVE "tap f3\nwait 2000\n", KeyF4},
 };
 
 #undef TAVRIX_ON
 #undef TAVRIX_FWD
 #undef TAVRIX_RTN
 #undef TAVRIX_CODE
+#undef TAVRIX_CPD_ACTIVE
+#undef TAVRIX_CPD_PASSIVE
+#undef TAVRIX_CPD_HIGH

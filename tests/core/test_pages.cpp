@@ -110,14 +110,4 @@ TEST_F(Pages, InfoPageShowsThePinWithLeadingZeros) {
     EXPECT_NE(withPin, after);
 }
 
-TEST_F(Pages, EnteringAModeWithoutScreensKeepsTheList) {
-    for (uint8_t row : {1}) {
-        dev.cursor = row;
-        dispatchKey(KeyEnter);
-        EXPECT_EQ(dev.mode, 0);
-        EXPECT_EQ(dev.cursor, row);
-        EXPECT_EQ(dev.tabKeysActive, 1);
-    }
-}
-
 }  // namespace

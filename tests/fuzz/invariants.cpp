@@ -6,6 +6,7 @@
 #include "core/device_state.h"
 #include "core/dispatch.h"
 #include "fuzz_support.h"
+#include "modes/cpd_radar.h"
 #include "modes/fwd_analyzer.h"
 #include "modes/leakage.h"
 #include "modes/markers.h"
@@ -87,6 +88,28 @@ void checkScreen() {
         for (int i = 0; i < d.traceLength; ++i)
             need(std::isfinite(d.liveTrace[i]) && std::isfinite(d.noiseTrace[i]), "TDR return trace finite", i);
     }
+    // CPD radar: the chooser's or the question's answer, and the chart of either radar.
+    if (h == onCpdChooserKey) {
+        if (d.cpdWarningOpen)
+            inRange(d.cursor, 0, 1, "CPD question answer");
+        else
+            inRange(d.cursor, 1, 2, "CPD chooser cursor");
+    }
+    const bool activeRadar = h == onActiveCpdKey || h == onActiveCpdMarkerKey || h == onActiveCpdTxLevelKey;
+    const bool passiveRadar = h == onPassiveCpdKey || h == onPassiveCpdMarkerKey || h == onPassiveCpdSettingsKey;
+    if (activeRadar || passiveRadar) {
+        need(d.traceLength == 180 && d.chartX0 == 26 && d.chartX1 == 206, "CPD chart of 180 columns", d.traceLength);
+        inRange(d.markerPos, 0, d.traceLength - 1, "CPD marker column");
+        for (int i = 0; i < d.traceLength; ++i) {
+            need(std::isfinite(d.liveTrace[i]) && d.liveTrace[i] <= 0, "CPD trace level finite and at most 0 dB", i);
+            need(std::isfinite(d.cpdSum[i]), "CPD sum finite", i);
+        }
+    }
+    if (activeRadar) need(d.slowRefresh == 0, "the active radar sweeps on the fast tick", d.slowRefresh);
+    if (passiveRadar && d.cpdNoiseSuppression == NoiseSuppression::Std)
+        need(d.cpdSweepCount == 0, "no average under Std", d.cpdSweepCount);
+    if (h == onPassiveCpdSettingsKey) inRange(d.cursor, 1, 4, "CPD Settings pop-up cursor");
+
     // Back from the channel spectrum no list marker is selected (0) until Up or Down picks one.
     if (h == onChannelLevelsKey || h == onChannelRangeKey) inRange(d.activeMarker, 0, 2, "selected list marker");
 
@@ -169,11 +192,15 @@ void checkDeviceState() {
     for (uint8_t off : {d.rtnMaxHoldOff, d.rtnFixedOff, d.rtnNoiseOff, d.rtnMainOff})
         inRange(off, 0, 1, "trace switch");
     inRange(d.shortSpan, 0, 1, "shortSpan");
-    inRange(d.markerMode, 0, 2, "TDR markerMode");
+    inRange(d.markerMode, 0, 2, "markerMode");
     inRange(d.tdrPeakCount, 0, kTdrPeakCapacity, "tdrPeakCount");
     inRange(d.tdrPeakCursor, 0, kTdrPeakCapacity - 1, "tdrPeakCursor");
     inRange(d.tdrSeekFirstPeak, 0, 1, "tdrSeekFirstPeak");
     for (int32_t column : d.tdrPeakIndex) inRange(column, 0, kTraceCapacity - 1, "TDR reflection list column");
+    inRange(d.cpdWarningOpen, 0, 1, "cpdWarningOpen");
+    inRange(d.cpdSweepCount, 0, 7, "cpdSweepCount: an average of at most seven sweeps");
+    inRange(d.cpdNoiseSuppression, 0, 1, "cpdNoiseSuppression");
+    need(d.cpdZoomCentre == 0.0 || d.cpdZoomCentre == 0.8, "cpdZoomCentre", int(d.cpdZoomCentre * 1000));
 
     // Drawing parameters every screen puts back after drawing.
     need(d.selectedSoftkey == 255 || d.selectedSoftkey <= 3, "selectedSoftkey", d.selectedSoftkey);

@@ -122,6 +122,26 @@ write('keys', 'tdr-feet-short-span', keys(TDR_AMP + tap('f4') + wait(1100) + tap
                                           press('power') + wait(1000) + release('power') + tap('left', 'exit'),
                                           variant=1, settings=bytes(FEET)))
 
+# CPD radar: the chooser and its question, the active radar with both pop-ups and both spans, the
+# passive radar averaging, its pop-ups and the zoom window, and the slow tick the zoom leaves behind.
+write('keys', 'cpd-active', keys(tap('enter', 'left', 'enter', 'exit', 'left', 'f4', 'left', 'enter', 'enter') +
+                                 wait(1000) + tap('f2', 'down', 'enter', 'right', 'left', 'f3') + wait(600) +
+                                 tap('f2', 'up', 'up', 'exit', 'f4', 'down', 'down', 'enter', 'f1', 'f1', 'exit',
+                                     'exit'), settings=FACTORY))
+write('keys', 'cpd-passive', keys(tap('enter', 'enter') + wait(1000) + tap('f4', 'up', 'enter', 'up', 'enter') +
+                                  wait(3000) + wait(1000) +
+                                  tap('f2', 'down', 'enter', 'left', 'right', 'f1', 'f4', 'down', 'enter', 'up',
+                                      'enter', 'f4', 'down', 'down', 'enter', 'down', 'down', 'enter', 'f3') +
+                                  wait(2500) + tap('f4') + wait(3000) + tap('f2', 'exit', 'exit', 'exit') +
+                                  wait(2500) + tap('down', 'down', 'enter', 'left', 'enter') + wait(2500),
+                                  settings=FACTORY))
+single = bytearray(FACTORY)
+single[10] = 1  # txMode: one sweep per start
+write('keys', 'cpd-single', keys(tap('enter', 'left', 'enter', 'enter') + wait(1000) + tap('f1') + wait(600) +
+                                 tap('f2', 'exit', 'f1') + wait(600) +
+                                 tap('exit', 'right', 'enter', 'f4', 'enter', 'down', 'enter', 'f3', 'f1', 'f2',
+                                     'enter') + wait(2100), settings=bytes(single)))
+
 # Settings files.
 edge = bytearray(FACTORY)
 edge[6] = 59  # VOP below its range

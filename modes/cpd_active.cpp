@@ -1,0 +1,113 @@
+// The active CPD radar: the radar sends its own test signal down the forward path and plots the
+// echo over 1 or 5 us, with the Marker and TX level pop-ups.
+#include "core/device_state.h"
+#include "lcd/framebuffer.h"
+#include "lcd/furniture.h"
+#include "lcd/steppers.h"
+#include "lcd/text.h"
+#include "modes/chart.h"
+#include "modes/cpd_radar.h"
+#include "modes/entries.h"
+#include "sim/cpd_gen.h"
+
+namespace {
+
+constexpr uint8_t kTxLevels = 3;
+
+// Single TX mode sends one sweep per start: the radar starts, and comes back from its Marker
+// pop-up, held.
+uint8_t holdForTxMode() { return dev.settings.txMode == TxMode::Single ? 1 : 0; }
+
+void closePopup() {
+    dev.activeCpdPage = ActiveCpdPage::None;
+    dev.selectedSoftkey = kNoSoftkey;
+}
+
+void drawTxLevelPopup() {
+    static const char* const levels[kTxLevels] = {" 40 dBmV", " 35 dBmV", " 30 dBmV"};
+    const int x = dev.softkeyCellX[3];  // the box stands on the softkey bar above F4
+    lcdFillRect(x, 18, 231, 63, White);
+    lcdFrameRect(x, 18, 231, 63, Black);
+    dev.textBoxWidth = 99;
+    drawListRows(x, 65, 3, dev.settings.activeCpdTxLevel, levels);
+    dev.textBoxWidth = 0;
+}
+
+}  // namespace
+
+void startActiveCpd() {
+    dev.cpdView = CpdView::Active;
+    dev.activeCpdPage = ActiveCpdPage::None;
+    dev.shortSpan = 0;
+    dev.slowRefresh = 0;
+    dev.measurementHold = holdForTxMode();
+    startCpdChart();
+    drawActiveCpd();
+}
+
+void drawActiveCpd() {
+    clearBetweenHeaderAndSoftkeys();
+    drawTabHeader();
+    dev.textBoxWidth = 0;
+    lcdDrawText(116, 158, TF_CENTER, "Active CPD radar");
+    lcdVLine(48, 155, 173, Black);
+    lcdVLine(184, 155, 173, Black);
+    lcdDrawText(0, 141, 0, "dBmV");
+    drawCpdAxis();
+    plotTrace(dev.liveTrace, Blue);
+    const double delay = dev.markerPos * cpdSpanMicroseconds() / dev.traceLength;
+    drawCpdMarker(delay + dev.settings.activeCpdDelayCal * 0.001);
+    drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", dev.shortSpan == 1 ? "Scale5" : "Scale1",
+                 "TX level");
+    if (dev.activeCpdPage == ActiveCpdPage::Marker) drawCpdMarkerPopup();
+    if (dev.activeCpdPage == ActiveCpdPage::TxLevel) drawTxLevelPopup();
+}
+
+uint8_t onActiveCpdKey(KeyCode key) {
+    if (updateCpdMarker(key)) {
+        drawActiveCpd();
+        return 0;
+    }
+    switch (key) {
+    case KeyExit:
+        dev.cursor = Choice::Left;
+        dev.cpdView = CpdView::Chooser;
+        drawCpdChooser();
+        return 0;
+    case KeyF1: dev.measurementHold = dev.measurementHold ? 0 : 1; break;
+    case KeyF2:
+        dev.activeCpdPage = ActiveCpdPage::Marker;
+        dev.selectedSoftkey = 1;
+        break;
+    case KeyF3:
+        dev.shortSpan = dev.shortSpan ? 0 : 1;
+        clearTrace(dev.traceLength, dev.liveTrace);  // the old sweep belongs to the other span
+        break;
+    case KeyF4:
+        dev.activeCpdPage = ActiveCpdPage::TxLevel;
+        dev.selectedSoftkey = 3;
+        break;
+    default: break;
+    }
+    drawActiveCpd();
+    return 0;
+}
+
+// The sweeps go on under both pop-ups; the marker stays where it is while one is open.
+uint8_t onActiveCpdMarkerKey(KeyCode key) {
+    if (key == KeyEnter || key == KeyExit) {
+        closePopup();
+        dev.measurementHold = holdForTxMode();
+    }
+    stepCpdMarkerMode(key);
+    drawActiveCpd();
+    return 0;
+}
+
+uint8_t onActiveCpdTxLevelKey(KeyCode key) {
+    if (key == KeyEnter || key == KeyExit) closePopup();
+    // The level is chosen and kept for the next start; the simulated echo does not depend on it.
+    stepClamp(key, dev.settings.activeCpdTxLevel, kTxLevels);
+    drawActiveCpd();
+    return 0;
+}

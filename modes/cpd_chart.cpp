@@ -1,0 +1,116 @@
+// The chart both CPD radars share: its axes, the marker with its read-outs and the Marker pop-up.
+#include <cstdio>
+
+#include "core/device_state.h"
+#include "lcd/framebuffer.h"
+#include "lcd/furniture.h"
+#include "lcd/numbers.h"
+#include "lcd/steppers.h"
+#include "lcd/text.h"
+#include "modes/chart.h"
+#include "modes/cpd_radar.h"
+
+namespace {
+
+constexpr int kLabelY = 20;   // delay labels below the plot
+constexpr int kGridRow = 13;  // px: 10 dB
+
+const char* const kMarkerModes[3] = {"~OFF", "~Max", "~Normal"};
+
+void setPlotArea() {
+    dev.chartX0 = 26;
+    dev.chartY0 = 33;
+    dev.chartX1 = 206;
+    dev.chartY1 = 137;
+}
+
+// Grid rows, the fixed level labels 0 .. -70 (the radars keep 0 dB at the top and 80 dB over the
+// height) and the frame: what the radar chart and the zoom chart have in common.
+void drawLevelsAndFrame() {
+    for (int k = 1; k <= 7; ++k) lcdHLine(dev.chartY0 + kGridRow * k, dev.chartX0, dev.chartX1, LightGrey);
+    char text[8];
+    for (int j = 0; j < 8; ++j) {
+        formatInt(text, sizeof text, -10 * j);
+        lcdDrawText(25, 129 - kGridRow * j, TF_RIGHT, text);
+    }
+    lcdFrameRect(dev.chartX0, dev.chartY0, dev.chartX1, dev.chartY1, Black);
+}
+
+int traceColumns() {
+    const int n = dev.traceLength;
+    return n < 1 ? 1 : n > kTraceCapacity ? kTraceCapacity : n;
+}
+
+}  // namespace
+
+void drawCpdAxis() {
+    setPlotArea();
+    for (int x = 62; x <= 170; x += 36) lcdVLine(x, dev.chartY0, dev.chartY1, LightGrey);
+    // Six labels, one per grid line and edge: 0..1 us in steps of 0.2 on the active radar's short
+    // span, else 0..5 us, or 0..25 us on the passive radar's long delay scale.
+    static const char* const kShortSpanLabels[6] = {"0", "0.2", "0.4", "0.6", "0.8", "1"};
+    const bool active = dev.cpdView == CpdView::Active;
+    const int perStep = !active && dev.settings.passiveCpdDelayScale == DelayScale::Us25 ? 5 : 1;
+    char text[8];
+    for (int k = 0; k <= 5; ++k) {
+        const char* label = text;
+        if (active && dev.shortSpan == 1)
+            label = kShortSpanLabels[k];
+        else
+            formatInt(text, sizeof text, perStep * k);
+        if (k < 5)
+            lcdDrawText(26 + 36 * k, kLabelY, TF_CENTER, label);
+        else
+            lcdDrawText(206, kLabelY, TF_RIGHT, label);
+    }
+    lcdDrawText(206, kLabelY, 0, "\x01s");  // the unit right of the chart's edge
+    drawLevelsAndFrame();
+}
+
+void drawCpdZoomAxis() {
+    setPlotArea();
+    for (int x = 71; x <= 161; x += 45) lcdVLine(x, dev.chartY0, dev.chartY1, LightGrey);
+    lcdDrawText(116, kLabelY, TF_CENTER, "High Res. Zoom +/-2~\x01s");
+    drawLevelsAndFrame();
+}
+
+void startCpdChart() {
+    dev.markerMode = MarkerMode::Max;
+    drawCpdAxis();  // for its plot area
+    dev.traceLength = dev.chartX1 - dev.chartX0;
+    dev.markerPos = uint8_t(dev.traceLength / 2);
+    clearTrace(dev.traceLength, dev.liveTrace);
+}
+
+bool updateCpdMarker(KeyCode key) {
+    if (key == KeyRefresh && dev.markerMode == MarkerMode::Max)
+        dev.markerPos = uint8_t(indexOfMax(traceColumns(), dev.liveTrace));  // the first column on ties
+    if (dev.markerMode != MarkerMode::Normal || (key != KeyLeft && key != KeyRight)) return false;
+    if (key == KeyLeft && dev.markerPos > 0) --dev.markerPos;
+    if (key == KeyRight && dev.markerPos + 1 < dev.traceLength) ++dev.markerPos;
+    return true;
+}
+
+void drawCpdMarker(double delayUs) {
+    if (dev.markerMode == MarkerMode::Off) return;
+    drawPeakMarker(dev.liveTrace);
+    dev.textBoxWidth = 0;
+    lcdDrawText(136, 141, 0, "Mkr:");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f\x01s", delayUs);
+    lcdDrawText(232, 141, TF_RIGHT | TF_WHITE_BOX, text);
+    formatDistance(delayUs, text);
+    lcdDrawText(232, 129, TF_RIGHT | TF_WHITE_BOX, text);
+}
+
+void drawCpdMarkerPopup() {
+    lcdFillRect(34, 48, 184, 93, White);
+    lcdFrameRect(34, 48, 184, 93, Black);
+    dev.textBoxWidth = 99;
+    lcdDrawText(34, 80, TF_FRAME, "Marker");
+    dev.textBoxWidth = 51;
+    drawListRows(133, 95, 3, dev.markerMode, kMarkerModes);
+    dev.textBoxWidth = 0;
+}
+
+void stepCpdMarkerMode(KeyCode key) { stepClamp(key, dev.markerMode, 3); }

@@ -1,0 +1,96 @@
+// The passive CPD radar's Settings pop-up: delay scale, band-pass filter edges and noise
+// suppression. Enter on an edited row confirms it and closes the pop-up; the radar runs again with
+// a fresh average.
+#include <cstdio>
+
+#include "core/device_state.h"
+#include "lcd/framebuffer.h"
+#include "lcd/furniture.h"
+#include "lcd/steppers.h"
+#include "lcd/text.h"
+#include "modes/cpd_radar.h"
+
+namespace {
+
+constexpr uint8_t kRows = 4;
+constexpr uint8_t kDelayScaleRow = 1, kBpfMinRow = 2, kBpfMaxRow = 3, kNoiseRow = 4;
+constexpr uint8_t kBpfLowestMHz = 8, kBpfHighestMHz = 16;
+
+const char* const kDelayScales[2] = {" 5", " 25"};
+const char* const kNoiseSuppressions[2] = {"~High", " Std"};
+
+void closePopup() {
+    dev.editing = 0;
+    dev.passiveCpdPage = PassiveCpdPage::None;
+    dev.selectedSoftkey = kNoSoftkey;
+    dev.measurementHold = 0;
+}
+
+// The key on the edited row. The filter edges stay apart: a step that would make them meet is
+// taken back on the edge that moved into the other.
+void stepRow(KeyCode key) {
+    SettingsBlock& s = dev.settings;
+    switch (dev.cursor) {
+    case kDelayScaleRow: stepClamp(key, s.passiveCpdDelayScale, 2); break;
+    case kBpfMinRow:
+        stepRange(key, s.passiveCpdBpfMinMHz, kBpfLowestMHz, kBpfHighestMHz);
+        if (s.passiveCpdBpfMinMHz >= s.passiveCpdBpfMaxMHz) --s.passiveCpdBpfMinMHz;
+        break;
+    case kBpfMaxRow:
+        stepRange(key, s.passiveCpdBpfMaxMHz, kBpfLowestMHz, kBpfHighestMHz);
+        if (s.passiveCpdBpfMinMHz >= s.passiveCpdBpfMaxMHz) ++s.passiveCpdBpfMaxMHz;
+        break;
+    case kNoiseRow: stepClamp(key, dev.cpdNoiseSuppression, 2); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void drawPassiveCpdSettings() {
+    const SettingsBlock& s = dev.settings;
+    char bpfMin[8], bpfMax[8];
+    std::snprintf(bpfMin, sizeof bpfMin, " %d", s.passiveCpdBpfMinMHz);
+    std::snprintf(bpfMax, sizeof bpfMax, " %d", s.passiveCpdBpfMaxMHz);
+
+    lcdFillRect(34, 48, 208, 108, White);
+    lcdFrameRect(34, 48, 208, 108, Black);
+    static const char* const labels[kRows] = {"~Delay scale, \x01s", "~BPF min, MHz", "~BPF max, MHz",
+                                              "~Noise suppression"};
+    dev.textBoxWidth = 139;
+    dev.listStyle = dev.editing;
+    drawListRows(34, 110, kRows, dev.cursor - 1, labels);
+    dev.listStyle = 0;
+
+    dev.textBoxWidth = 35;
+    const uint8_t scale = s.passiveCpdDelayScale & 1, noise = dev.cpdNoiseSuppression & 1;
+    const TextFlags edited = TF_FRAME | TF_SELECTED;
+    if (dev.editing && dev.cursor == kDelayScaleRow) {
+        drawListRows(173, 110, 2, scale, kDelayScales);
+    } else if (dev.editing && dev.cursor == kBpfMinRow) {
+        lcdDrawText(173, 80, edited, bpfMin);
+    } else if (dev.editing && dev.cursor == kBpfMaxRow) {
+        lcdDrawText(173, 65, edited, bpfMax);
+    } else if (dev.editing && dev.cursor == kNoiseRow) {
+        drawListRows(173, 80, 2, noise, kNoiseSuppressions);
+    } else {
+        const char* const values[kRows] = {kDelayScales[scale], bpfMin, bpfMax, kNoiseSuppressions[noise]};
+        drawListRows(173, 110, kRows, -1, values);
+    }
+    dev.textBoxWidth = 0;
+}
+
+uint8_t onPassiveCpdSettingsKey(KeyCode key) {
+    switch (rowKey(key, {kRows, false, false})) {
+    case RowKey::Leave: closePopup(); break;
+    case RowKey::EditEnded:
+        // Enter confirms the row (it changes no value itself) and closes the pop-up.
+        closePopup();
+        dev.cpdSweepCount = 0;
+        break;
+    case RowKey::Edit: stepRow(key); break;
+    default: break;
+    }
+    drawPassiveCpd();
+    return 0;
+}

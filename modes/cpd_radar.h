@@ -1,0 +1,43 @@
+// CPD radar: the Active / Passive chooser with its attention question, the chart both radars
+// share, the active radar and the passive radar, each with its pop-ups. The chooser's entry,
+// drawCpdChooser, is in modes/entries.h.
+#pragma once
+#include <cstdint>
+
+#include "core/keys.h"
+
+uint8_t onCpdChooserKey(KeyCode key);
+void drawCpdWarning();
+
+// The radar chart: plot area 26..206 by 33..137, a delay axis of six labels, 10 dB per grid row.
+void drawCpdAxis();
+// The zoom window's chart: +-2 us around cpdZoomCentre.
+void drawCpdZoomAxis();
+
+void startActiveCpd();
+void drawActiveCpd();
+uint8_t onActiveCpdKey(KeyCode key);
+uint8_t onActiveCpdMarkerKey(KeyCode key);
+uint8_t onActiveCpdTxLevelKey(KeyCode key);
+
+void startPassiveCpd();
+void drawPassiveCpd();
+void drawPassiveCpdSettings();
+uint8_t onPassiveCpdKey(KeyCode key);
+uint8_t onPassiveCpdMarkerKey(KeyCode key);
+uint8_t onPassiveCpdSettingsKey(KeyCode key);
+
+// Shared by both radars.
+// The start of a radar: its chart's plot area, one sample per column, the marker on the Max
+// setting in the middle, an empty trace.
+void startCpdChart();
+// First step of a radar's main key handler: on refresh a Max marker goes to the trace's peak; a
+// Normal marker moves with Left and Right. True when the key was such a move (nothing else to do).
+bool updateCpdMarker(KeyCode key);
+// The marker's triangle and its read-outs: the delay in us (calibration included) and the cable
+// distance it stands for. Nothing while the marker is off.
+void drawCpdMarker(double delayUs);
+// The Marker pop-up over the chart: the three marker modes, the current one selected.
+void drawCpdMarkerPopup();
+// Up and Down on the Marker pop-up: the previous or next marker mode, no wrap.
+void stepCpdMarkerMode(KeyCode key);

@@ -1,7 +1,0 @@
-// Stand-ins for the entries of modes that do not exist yet: the screen the user came from stays,
-// as if the Enter had not happened.
-#include "core/device_state.h"
-#include "modes/entries.h"
-#include "ui/screens.h"
-
-void drawCpdChooser() { leaveModeTo(Mode::CpdRadar); }

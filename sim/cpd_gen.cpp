@@ -1,0 +1,89 @@
+#include "sim/cpd_gen.h"
+
+#include <cmath>
+
+#include "core/device_state.h"
+#include "sim/noise.h"
+
+namespace {
+
+constexpr double kEchoDelayUs = 0.8;
+constexpr double kZoomHalfSpanUs = 2.0;  // the zoom window's middle column stands for the echo
+constexpr double kEchoAmplitude = 0.1;   // -20 dB at the echo's peak
+constexpr double kEchoSharpness = 30;    // per us
+constexpr double kNoisePerStep = 6e-8;   // the noise term is (r - 16384) of these, below 0.001
+constexpr int kNoiseMiddle = 16384;
+constexpr uint8_t kMeanSweeps = 7;
+
+int traceColumns() {
+    const int n = dev.traceLength;
+    return n < 0 ? 0 : n > kTraceCapacity ? kTraceCapacity : n;
+}
+
+// The echo's share of every column, 0.1 |sinc(30 (t - P))|^5, depends only on the chart: it is
+// worked out once for a span, echo delay and column count and kept, the same doubles the formula
+// gives, so that a sweep spends no sines.
+struct EchoShape {
+    double span = -1, echoAt = 0;
+    int columns = -1;
+    double term[kTraceCapacity];
+};
+EchoShape echoShape;
+
+const double* echoTerms(double span, double echoAt, int n) {
+    EchoShape& e = echoShape;
+    if (e.span != span || e.echoAt != echoAt || e.columns != n) {
+        const double step = span / n;
+        for (int i = 0; i < n; ++i) {
+            const double s = std::fabs(sinc(kEchoSharpness, i * step, echoAt));
+            const double s2 = s * s;
+            e.term[i] = kEchoAmplitude * (s2 * s2 * s);
+        }
+        e.span = span;
+        e.echoAt = echoAt;
+        e.columns = n;
+    }
+    return e.term;
+}
+
+}  // namespace
+
+double cpdSpanMicroseconds() {
+    if (dev.cpdView == CpdView::Active) return dev.shortSpan == 1 ? 1.0 : 5.0;
+    if (dev.slowRefresh == 1) return 2 * kZoomHalfSpanUs;
+    return dev.settings.passiveCpdDelayScale == DelayScale::Us25 ? 25.0 : 5.0;
+}
+
+void generateCpdTrace() {
+    double echoAt = kEchoDelayUs;
+    if (dev.slowRefresh == 1) {
+        dev.cpdZoomCentre = kEchoDelayUs;
+        echoAt = kZoomHalfSpanUs;  // column 0 is cpdZoomCentre - 2 us
+    }
+    const int n = traceColumns();
+    const double* const echo = echoTerms(cpdSpanMicroseconds(), echoAt, n);
+
+    // Only the passive radar averages. The sum holds at most seven sweeps: a count the screens left
+    // behind elsewhere (the active radar after an average, or a passive radar run again after a
+    // pop-up closed over the finished mean) starts a new sum instead of growing an old one.
+    const bool high = dev.cpdNoiseSuppression == NoiseSuppression::High;
+    const bool averaging = dev.cpdView == CpdView::Passive && high;
+    const int inSum = averaging && dev.cpdSweepCount < kMeanSweeps ? dev.cpdSweepCount : 0;
+
+    for (int i = 0; i < n; ++i) {
+        const int r = nextNoise();
+        const double v = (r - kNoiseMiddle) * kNoisePerStep + echo[i];
+        if (inSum == 0)
+            dev.cpdSum[i] = float(v);
+        else
+            dev.cpdSum[i] = float(dev.cpdSum[i] + v);
+        const double w = high ? std::fabs(double(dev.cpdSum[i])) / (inSum + 1) : std::fabs(v);
+        dev.liveTrace[i] = ampToDbFloat(w);
+    }
+
+    if (averaging) {
+        dev.cpdSweepCount = uint8_t(inSum + 1);
+        if (dev.cpdSweepCount == kMeanSweeps) dev.measurementHold = 1;
+    }
+    if (dev.settings.txMode == TxMode::Single && dev.cpdView == CpdView::Active) dev.measurementHold = 1;
+}

@@ -22,6 +22,13 @@ void drawPeakMarker(const float* values);
 // Cable distance of a round-trip time; `text` holds at least 24 characters.
 void formatDistance(double microseconds, char* text);
 
+// The Marker pop-up of the reflectogram and the radar charts, over the plot: markerMode chosen
+// among "~OFF", "~Max" and "~Normal".
+void drawMarkerModePopup();
+// measurementHold of a chart that starts, or comes back from a pop-up, where one sweep is sent
+// per Run: held in the Single TX mode, running in the Continual one.
+uint8_t holdForTxMode();
+
 int indexOfMax(int count, const float* values);
 float maxOf(int count, const float* values);
 void clearTrace(int count, float* values);

@@ -14,10 +14,6 @@ namespace {
 
 constexpr uint8_t kTxLevels = 3;
 
-// Single TX mode sends one sweep per start: the radar starts, and comes back from its Marker
-// pop-up, held.
-uint8_t holdForTxMode() { return dev.settings.txMode == TxMode::Single ? 1 : 0; }
-
 void closePopup() {
     dev.activeCpdPage = ActiveCpdPage::None;
     dev.selectedSoftkey = kNoSoftkey;
@@ -59,7 +55,7 @@ void drawActiveCpd() {
     drawCpdMarker(delay + dev.settings.activeCpdDelayCal * 0.001);
     drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", dev.shortSpan == 1 ? "Scale5" : "Scale1",
                  "TX level");
-    if (dev.activeCpdPage == ActiveCpdPage::Marker) drawCpdMarkerPopup();
+    if (dev.activeCpdPage == ActiveCpdPage::Marker) drawMarkerModePopup();
     if (dev.activeCpdPage == ActiveCpdPage::TxLevel) drawTxLevelPopup();
 }
 

@@ -15,8 +15,6 @@ namespace {
 constexpr int kLabelY = 20;   // delay labels below the plot
 constexpr int kGridRow = 13;  // px: 10 dB
 
-const char* const kMarkerModes[3] = {"~OFF", "~Max", "~Normal"};
-
 void setPlotArea() {
     dev.chartX0 = 26;
     dev.chartY0 = 33;
@@ -101,16 +99,6 @@ void drawCpdMarker(double delayUs) {
     lcdDrawText(232, 141, TF_RIGHT | TF_WHITE_BOX, text);
     formatDistance(delayUs, text);
     lcdDrawText(232, 129, TF_RIGHT | TF_WHITE_BOX, text);
-}
-
-void drawCpdMarkerPopup() {
-    lcdFillRect(34, 48, 184, 93, White);
-    lcdFrameRect(34, 48, 184, 93, Black);
-    dev.textBoxWidth = 99;
-    lcdDrawText(34, 80, TF_FRAME, "Marker");
-    dev.textBoxWidth = 51;
-    drawListRows(133, 95, 3, dev.markerMode, kMarkerModes);
-    dev.textBoxWidth = 0;
 }
 
 void stepCpdMarkerMode(KeyCode key) { stepClamp(key, dev.markerMode, 3); }

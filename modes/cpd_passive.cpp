@@ -73,7 +73,7 @@ void drawPassiveCpd() {
     drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", zoomed() ? "Back" : "Zoom", f4);
     if (!standard) drawAveragingBar();
 
-    if (dev.passiveCpdPage == PassiveCpdPage::Marker) drawCpdMarkerPopup();
+    if (dev.passiveCpdPage == PassiveCpdPage::Marker) drawMarkerModePopup();
     if (dev.passiveCpdPage == PassiveCpdPage::Settings) drawPassiveCpdSettings();
 }
 

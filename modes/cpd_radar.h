@@ -37,7 +37,5 @@ bool updateCpdMarker(KeyCode key);
 // The marker's triangle and its read-outs: the delay in us (calibration included) and the cable
 // distance it stands for. Nothing while the marker is off.
 void drawCpdMarker(double delayUs);
-// The Marker pop-up over the chart: the three marker modes, the current one selected.
-void drawCpdMarkerPopup();
 // Up and Down on the Marker pop-up: the previous or next marker mode, no wrap.
 void stepCpdMarkerMode(KeyCode key);

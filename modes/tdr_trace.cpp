@@ -18,23 +18,6 @@ namespace {
 constexpr int kReadoutY = 141;   // just above the plot (chartY1 + 4)
 constexpr int kDistanceY = 129;  // inside the top of the plot (chartY1 - 8)
 
-const char* const kMarkerModeLabels[3] = {"~OFF", "~Max", "~Normal"};
-
-// The measurement runs after the view opens or the pop-up closes, except in the Single TX mode,
-// where each Run gives one sweep.
-uint8_t holdForTxMode() { return dev.settings.txMode == TxMode::Single ? 1 : 0; }
-
-void drawMarkerPopup() {
-    const int x0 = dev.chartX0, y0 = dev.chartY0;
-    lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
-    lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
-    dev.textBoxWidth = 99;
-    lcdDrawText(x0 + 8, y0 + 47, TF_FRAME, "Marker");
-    dev.textBoxWidth = 51;
-    drawListRows(x0 + 107, y0 + 62, 3, dev.markerMode, kMarkerModeLabels);
-    dev.textBoxWidth = 0;
-}
-
 // The marker's sample, kept inside the buffer whatever the column.
 float markerLevel() { return dev.liveTrace[dev.markerPos < kTraceCapacity ? dev.markerPos : kTraceCapacity - 1]; }
 
@@ -109,7 +92,7 @@ void drawTdr() {
     // The fourth softkey names the span it switches to.
     drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", "Spectr",
                  dev.shortSpan == 1 ? "Scale4" : "Scale1");
-    if (dev.tdrPage == TdrPage::Marker) drawMarkerPopup();
+    if (dev.tdrPage == TdrPage::Marker) drawMarkerModePopup();
 }
 
 uint8_t onTdrKey(KeyCode key) {

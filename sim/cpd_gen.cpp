@@ -4,6 +4,7 @@
 
 #include "core/device_state.h"
 #include "sim/noise.h"
+#include "sim/refresh.h"
 
 namespace {
 
@@ -14,11 +15,6 @@ constexpr double kEchoSharpness = 30;    // per us
 constexpr double kNoisePerStep = 6e-8;   // the noise term is (r - 16384) of these, below 0.001
 constexpr int kNoiseMiddle = 16384;
 constexpr uint8_t kMeanSweeps = 7;
-
-int traceColumns() {
-    const int n = dev.traceLength;
-    return n < 0 ? 0 : n > kTraceCapacity ? kTraceCapacity : n;
-}
 
 // The echo's share of every column, 0.1 |sinc(30 (t - P))|^5, depends only on the chart: it is
 // worked out once for a span, echo delay and column count and kept, the same doubles the formula

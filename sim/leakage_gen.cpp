@@ -4,6 +4,7 @@
 
 #include "core/device_state.h"
 #include "sim/noise.h"
+#include "sim/refresh.h"
 
 namespace {
 
@@ -11,12 +12,6 @@ namespace {
 constexpr double kAxisUnits = 40.0;
 constexpr double kCentreLine = 20.0, kLeftLine = 4.3, kRightLine = 35.7;
 constexpr double kLineScale = 10.0;  // first zeros pi/10 units from each line
-
-// Columns to write: traceLength, kept inside the buffer.
-int traceColumns() {
-    const int n = dev.traceLength;
-    return n < 0 ? 0 : n > kTraceCapacity ? kTraceCapacity : n;
-}
 
 double squared(double v) { return v * v; }
 

@@ -6,6 +6,11 @@
 #include "sim/spectrum_gen.h"
 #include "sim/tdr_gen.h"
 
+int traceColumns() {
+    const int n = dev.traceLength;
+    return n < 0 ? 0 : n > kTraceCapacity ? kTraceCapacity : n;
+}
+
 // The screen showing is found from the mode and its view alone: a pop-up over a chart, or the
 // shut-down dialog, lets the generator keep running underneath.
 RefreshGenerator measurementGenerator() {

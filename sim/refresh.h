@@ -9,3 +9,5 @@ RefreshGenerator spectrumGenerator();
 bool runMeasurementGenerator();
 // On the 100 ms spectrum tick: runs the return spectrum generator where a return spectrum shows.
 bool runSpectrumGenerator();
+// traceLength kept inside the trace buffers: the columns a sweep writes.
+int traceColumns();

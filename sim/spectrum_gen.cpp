@@ -6,6 +6,7 @@
 
 #include "core/device_state.h"
 #include "sim/noise.h"
+#include "sim/refresh.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ constexpr StandardCarriers kStandards[3] = {
 const StandardCarriers& carriers() {
     const uint8_t s = dev.settings.tvStandard;
     return kStandards[s <= TvStandard::PalDk ? s : TvStandard::Ntsc];
-}
-
-// Columns to write: traceLength, kept inside the buffers.
-int traceColumns() {
-    const int n = dev.traceLength;
-    return n < 0 ? 0 : n > kTraceCapacity ? kTraceCapacity : n;
 }
 
 constexpr double kPi = 3.14159265358979323846;

@@ -4,6 +4,7 @@
 
 #include "core/device_state.h"
 #include "sim/noise.h"
+#include "sim/refresh.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ constexpr double kPulseScale = 30.0;  // per us: the width of every pulse
 // The reflections after the launch pulse: round-trip time (us) and amplitude.
 constexpr double kEchoUs[3] = {0.8, 1.6, 2.4};
 constexpr double kEchoAmplitude[3] = {0.2, 0.1, 0.05};
-
-// Columns to write: traceLength, kept inside the buffer.
-int traceColumns() {
-    const int n = dev.traceLength;
-    return n < 0 ? 0 : n > kTraceCapacity ? kTraceCapacity : n;
-}
 
 double pulse(double t, double centre) { return std::pow(sinc(kPulseScale, t, centre), 4.0); }
 

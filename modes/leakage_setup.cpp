@@ -45,8 +45,8 @@ void startMeasuring() {
     clearTrace(dev.traceLength, dev.liveTrace);
     clearTrace(dev.traceLength, dev.maxHoldTrace);
     // Another mode may have left the marker beyond this chart's 180 columns: until the first
-    // sweep it sits on the highest column of the empty trace, the first.
-    dev.markerPos = uint8_t(indexOfMax(dev.traceLength, dev.liveTrace));
+    // sweep it then sits on the first column. A marker on the chart stays where it is.
+    if (dev.markerPos >= dev.traceLength) dev.markerPos = 0;
     drawLeakageScreen();
 }
 

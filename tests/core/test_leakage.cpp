@@ -223,12 +223,19 @@ TEST_F(Leakage, EditedFrequenciesReachTheFileOnlyWhenTheSettingsAreSaved) {
 }
 
 TEST_F(Leakage, StartMeasuresOnTheSelectedRowFromEmptyTraces) {
+    // The marker each start finds, and where it must be afterwards: a column beyond this chart
+    // (where the return analyzer may leave it) moves onto it, a column on it stays.
+    struct Marker {
+        uint8_t before, after;
+    };
+    const Marker markers[] = {{191, 0}, {180, 0}, {179, 179}, {90, 90}};
     for (KeyCode start : {KeyEnter, KeyF1}) {
         for (uint8_t row : {0, 1}) {
+            const Marker& marker = markers[(start == KeyF1) * 2 + row];
             dev.cursor = row;
             dev.maxHoldOn = 1;
             dev.measurementHold = 1;
-            dev.markerPos = 191;  // where the return analyzer may leave it
+            dev.markerPos = marker.before;
             std::fill(std::begin(dev.liveTrace), std::end(dev.liveTrace), 5.0f);
             std::fill(std::begin(dev.maxHoldTrace), std::end(dev.maxHoldTrace), 5.0f);
             dispatchKey(start);
@@ -247,7 +254,7 @@ TEST_F(Leakage, StartMeasuresOnTheSelectedRowFromEmptyTraces) {
             EXPECT_EQ(dev.liveTrace[179], kNoSignal);
             EXPECT_EQ(dev.maxHoldTrace[179], kNoSignal);
             EXPECT_EQ(dev.liveTrace[180], 5.0f) << "only the trace length is cleared";
-            EXPECT_EQ(dev.markerPos, 0) << "the marker starts on the chart, on the first of equal columns";
+            EXPECT_EQ(dev.markerPos, marker.after) << "marker found at " << int(marker.before);
             dispatchKey(KeyExit);
             EXPECT_EQ(dev.leakageView, LeakageView::Setup);
             EXPECT_EQ(dev.cursor, row) << "back on the row measured";

@@ -6,8 +6,9 @@ namespace {
 
 constexpr int kPeakWindow = 10;  // columns on either side a reflection must top
 
-// Whether any of trace[lo..hi] is greater than v: the same answer as comparing the window's maxOf
-// with v, but a rising or falling flank, where most columns are, answers at its first neighbour.
+// Whether any of trace[lo..hi] is greater than v: for a trace of numbers (every sweep is one) the
+// same answer as comparing the window's maxOf with v, but a rising or falling flank, where most
+// columns are, answers at its first neighbour.
 bool anyHigher(const float* trace, int lo, int hi, float v) {
     for (int i = lo; i <= hi; ++i)
         if (trace[i] > v) return true;

@@ -34,7 +34,8 @@ void drawLevelsAndFrame() {
     lcdFrameRect(dev.chartX0, dev.chartY0, dev.chartX1, dev.chartY1, Black);
 }
 
-int traceColumns() {
+// The columns the Max marker searches: traceLength inside the buffer, at least one.
+int markerColumns() {
     const int n = dev.traceLength;
     return n < 1 ? 1 : n > kTraceCapacity ? kTraceCapacity : n;
 }
@@ -82,7 +83,7 @@ void startCpdChart() {
 
 bool updateCpdMarker(KeyCode key) {
     if (key == KeyRefresh && dev.markerMode == MarkerMode::Max)
-        dev.markerPos = uint8_t(indexOfMax(traceColumns(), dev.liveTrace));  // the first column on ties
+        dev.markerPos = uint8_t(indexOfMax(markerColumns(), dev.liveTrace));  // the first column on ties
     if (dev.markerMode != MarkerMode::Normal || (key != KeyLeft && key != KeyRight)) return false;
     if (key == KeyLeft && dev.markerPos > 0) --dev.markerPos;
     if (key == KeyRight && dev.markerPos + 1 < dev.traceLength) ++dev.markerPos;

@@ -58,19 +58,8 @@ const char* channelLabelOf(int c) {
 }
 uint8_t channelKindOf(int c) { return c >= 0 && c < kMaxChannels ? dev.channelKind[c] : ChannelKind::Noise; }
 
-void setPlotArea(int x1) {
-    dev.chartX0 = 26;
-    dev.chartY0 = 33;
-    dev.chartX1 = x1;
-    dev.chartY1 = 137;
-}
-
 void drawHorizontalGrid() {
     for (int k = 1; k <= 7; ++k) lcdHLine(dev.chartY0 + kGridRow * k, dev.chartX0, dev.chartX1, LightGrey);
-}
-
-void drawVerticalGrid(int first, int step, int count) {
-    for (int i = 0; i < count; ++i) lcdVLine(first + step * i, dev.chartY0, dev.chartY1, LightGrey);
 }
 
 void drawLevelLabel(int row, int value) {
@@ -93,6 +82,34 @@ bool channelRange(int& first, int& last) {
 bool inPlan(int c) { return c >= 0 && c < dev.channelCount && c < kMaxChannels; }
 
 }  // namespace
+
+void drawChartTitle(const char* title, int leftLine, int rightLine) {
+    clearBetweenHeaderAndSoftkeys();
+    drawTabHeader();
+    dev.textBoxWidth = 0;
+    dev.textColour = 0;
+    lcdDrawText(116, 158, TF_CENTER, title);
+    if (leftLine == 0) return;
+    lcdVLine(leftLine, 155, 173, Black);
+    lcdVLine(rightLine, 155, 173, Black);
+}
+
+void setPlotArea(int x1) {
+    dev.chartX0 = 26;
+    dev.chartY0 = 33;
+    dev.chartX1 = x1;
+    dev.chartY1 = 137;
+}
+
+void drawVerticalGrid(int first, int step, int count) {
+    for (int i = 0; i < count; ++i) lcdVLine(first + step * i, dev.chartY0, dev.chartY1, LightGrey);
+}
+
+void drawLevelGridAndFrame(int topLevel) {
+    drawHorizontalGrid();
+    for (int i = 0; i < 8; ++i) drawLevelLabel(i, topLevel - 10 * i);
+    drawFrame();
+}
 
 const char* channelKindLabel(uint8_t kind) {
     static const char* const labels[ChannelKind::Count] = {" ~~Noise", " Analog", "  ~~QAM", "  OFDM"};
@@ -167,9 +184,7 @@ void drawChannelAxis() {
         lcdDrawText(218, kLabelY, TF_RIGHT, channelKindLabel(kind));
         dev.textColour = 0;
     }
-    drawHorizontalGrid();
-    for (int i = 0; i < 8; ++i) drawLevelLabel(i, dev.refLevelDbmv - 10 * i);  // always 10 dB per row
-    drawFrame();
+    drawLevelGridAndFrame(dev.refLevelDbmv);  // always 10 dB per row
 }
 
 void drawFrequencyAxis() {
@@ -207,9 +222,7 @@ void drawTdrAxisForSpan(bool shortSpan) {
             lcdDrawText(206, kLabelY, TF_RIGHT, text);
     }
     lcdDrawText(206, kLabelY, 0, "\x01s");  // the unit right of the chart's edge
-    drawHorizontalGrid();
-    for (int j = 0; j < 8; ++j) drawLevelLabel(j, -10 * j);
-    drawFrame();
+    drawLevelGridAndFrame(0);
 }
 
 void plotTrace(const float* values, uint8_t colour) {

@@ -9,6 +9,19 @@ inline constexpr float kNoSignal = -100.0f;  // what every trace is cleared to
 const char* channelKindLabel(uint8_t kind);
 uint8_t channelKindColour(uint8_t kind);
 
+// The top of a measurement screen: the screen between the tab header and the softkey bar
+// cleared, the header, and the title centred in it, between two Black lines through the header
+// band at x = leftLine and rightLine (none when leftLine is 0). Text boxes and colours start plain.
+void drawChartTitle(const char* title, int leftLine, int rightLine);
+
+// Pieces of every chart's axis. The plot area runs from (26, 33) to (x1, 137); the vertical grid
+// is `count` LightGrey lines from x = first, `step` apart; the level grid is seven LightGrey rows
+// 13 px (10 dB) apart with the eight labels topLevel, topLevel - 10, ... left of the plot, and
+// the Black frame around it.
+void setPlotArea(int x1);
+void drawVerticalGrid(int first, int step, int count);
+void drawLevelGridAndFrame(int topLevel);
+
 void drawChannelAxis();
 void drawFrequencyAxis();
 void drawTdrAxis();

@@ -42,12 +42,7 @@ void startActiveCpd() {
 }
 
 void drawActiveCpd() {
-    clearBetweenHeaderAndSoftkeys();
-    drawTabHeader();
-    dev.textBoxWidth = 0;
-    lcdDrawText(116, 158, TF_CENTER, "Active CPD radar");
-    lcdVLine(48, 155, 173, Black);
-    lcdVLine(184, 155, 173, Black);
+    drawChartTitle("Active CPD radar", 48, 184);
     lcdDrawText(0, 141, 0, "dBmV");
     drawCpdAxis();
     plotTrace(dev.liveTrace, Blue);

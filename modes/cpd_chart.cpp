@@ -12,27 +12,7 @@
 
 namespace {
 
-constexpr int kLabelY = 20;   // delay labels below the plot
-constexpr int kGridRow = 13;  // px: 10 dB
-
-void setPlotArea() {
-    dev.chartX0 = 26;
-    dev.chartY0 = 33;
-    dev.chartX1 = 206;
-    dev.chartY1 = 137;
-}
-
-// Grid rows, the fixed level labels 0 .. -70 (the radars keep 0 dB at the top and 80 dB over the
-// height) and the frame: what the radar chart and the zoom chart have in common.
-void drawLevelsAndFrame() {
-    for (int k = 1; k <= 7; ++k) lcdHLine(dev.chartY0 + kGridRow * k, dev.chartX0, dev.chartX1, LightGrey);
-    char text[8];
-    for (int j = 0; j < 8; ++j) {
-        formatInt(text, sizeof text, -10 * j);
-        lcdDrawText(25, 129 - kGridRow * j, TF_RIGHT, text);
-    }
-    lcdFrameRect(dev.chartX0, dev.chartY0, dev.chartX1, dev.chartY1, Black);
-}
+constexpr int kLabelY = 20;  // delay labels below the plot
 
 // The columns the Max marker searches: traceLength inside the buffer, at least one.
 int markerColumns() {
@@ -43,8 +23,8 @@ int markerColumns() {
 }  // namespace
 
 void drawCpdAxis() {
-    setPlotArea();
-    for (int x = 62; x <= 170; x += 36) lcdVLine(x, dev.chartY0, dev.chartY1, LightGrey);
+    setPlotArea(206);
+    drawVerticalGrid(62, 36, 4);
     // Six labels, one per grid line and edge: 0..1 us in steps of 0.2 on the active radar's short
     // span, else 0..5 us, or 0..25 us on the passive radar's long delay scale.
     static const char* const kShortSpanLabels[6] = {"0", "0.2", "0.4", "0.6", "0.8", "1"};
@@ -63,14 +43,14 @@ void drawCpdAxis() {
             lcdDrawText(206, kLabelY, TF_RIGHT, label);
     }
     lcdDrawText(206, kLabelY, 0, "\x01s");  // the unit right of the chart's edge
-    drawLevelsAndFrame();
+    drawLevelGridAndFrame(0);               // the radars keep 0 dB at the top
 }
 
 void drawCpdZoomAxis() {
-    setPlotArea();
-    for (int x = 71; x <= 161; x += 45) lcdVLine(x, dev.chartY0, dev.chartY1, LightGrey);
+    setPlotArea(206);
+    drawVerticalGrid(71, 45, 3);
     lcdDrawText(116, kLabelY, TF_CENTER, "High Res. Zoom +/-2~\x01s");
-    drawLevelsAndFrame();
+    drawLevelGridAndFrame(0);  // the radars keep 0 dB at the top
 }
 
 void startCpdChart() {

@@ -49,16 +49,10 @@ void startPassiveCpd() {
 }
 
 void drawPassiveCpd() {
-    clearBetweenHeaderAndSoftkeys();
-    drawTabHeader();
-    dev.textBoxWidth = 0;
-    if (zoomed()) {
-        lcdDrawText(116, 158, TF_CENTER, "Passive CPD radar Zoom");
-    } else {
-        lcdDrawText(116, 158, TF_CENTER, "Passive CPD radar");
-        lcdVLine(46, 155, 173, Black);
-        lcdVLine(186, 155, 173, Black);
-    }
+    if (zoomed())
+        drawChartTitle("Passive CPD radar Zoom", 0, 0);
+    else
+        drawChartTitle("Passive CPD radar", 46, 186);
     lcdDrawText(0, 141, 0, "dBmV");
     if (zoomed())
         drawCpdZoomAxis();

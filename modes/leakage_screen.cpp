@@ -16,14 +16,6 @@ namespace {
 
 constexpr int kReadoutY = 141;  // the line of read-outs above the plot
 
-void drawLevelLabels() {
-    char text[16];
-    for (int i = 0; i < 8; ++i) {
-        formatInt(text, sizeof text, dev.refLevelDbmv - 10LL * i);
-        lcdDrawText(25, 129 - 13 * i, TF_RIGHT, text);
-    }
-}
-
 // "F1: 133.250 MHz" or "F2: ...": the frequency the user chose; the sweep is the same for both.
 void drawFrequencyLabel() {
     const bool f2 = dev.leakageUseF2 == LeakageFrequency::F2;
@@ -53,22 +45,14 @@ long long leakageMicrovoltsPerMetre(float dbmvPerMetre) {
 }
 
 void drawLeakageAxis() {
-    dev.chartX0 = 26;
-    dev.chartY0 = 33;
-    dev.chartX1 = 206;
-    dev.chartY1 = 137;
-    for (int i = 0; i < 3; ++i) lcdVLine(71 + 45 * i, 33, 137, LightGrey);
+    setPlotArea(206);
+    drawVerticalGrid(71, 45, 3);
     drawFrequencyLabel();
-    for (int k = 1; k <= 7; ++k) lcdHLine(33 + 13 * k, 26, 206, LightGrey);
-    drawLevelLabels();
-    lcdFrameRect(26, 33, 206, 137, Black);
+    drawLevelGridAndFrame(dev.refLevelDbmv);
 }
 
 void drawLeakageScreen() {
-    clearBetweenHeaderAndSoftkeys();
-    drawTabHeader();
-    dev.textBoxWidth = 0;
-    lcdDrawText(116, 158, TF_CENTER, "Leakage detector");
+    drawChartTitle("Leakage detector", 0, 0);
     lcdDrawText(0, kReadoutY, 0, "dBmV/m");
     drawLeakageAxis();
 

@@ -78,13 +78,7 @@ void enterTdrSpectrum() {
 }
 
 void drawRtnSpectrum() {
-    clearBetweenHeaderAndSoftkeys();
-    drawTabHeader();
-    dev.textBoxWidth = 0;
-    dev.textColour = 0;
-    lcdDrawText(116, 158, TF_CENTER, "RTN SA");
-    lcdVLine(64, 155, 173, Black);
-    lcdVLine(168, 155, 173, Black);
+    drawChartTitle("RTN SA", 64, 168);
     lcdDrawText(0, 141, 0, "dBmV");
     drawFrequencyAxis();
 

@@ -70,13 +70,7 @@ void formatTdrReadout(TdrReadout& out) {
 }
 
 void drawTdr() {
-    clearBetweenHeaderAndSoftkeys();
-    drawTabHeader();
-    dev.textBoxWidth = 0;
-    dev.textColour = 0;
-    lcdDrawText(116, 158, TF_CENTER, "NTC TDR");
-    lcdVLine(64, 155, 173, Black);
-    lcdVLine(168, 155, 173, Black);
+    drawChartTitle("NTC TDR", 64, 168);
     lcdDrawText(0, kReadoutY, 0, "RL,dB");
     drawTdrAxis();
     plotTrace(dev.liveTrace, Blue);

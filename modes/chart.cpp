@@ -318,3 +318,10 @@ void drawMarkerModePopup() {
     drawListRows(x0 + 107, y0 + 62, 3, dev.markerMode, labels);
     dev.textBoxWidth = 0;
 }
+
+const float* plotLiveAndMaxHold() {
+    plotTrace(dev.liveTrace, Blue);
+    if (dev.maxHoldOn != 1) return dev.liveTrace;
+    plotTrace(dev.maxHoldTrace, Magenta);
+    return dev.maxHoldTrace;
+}

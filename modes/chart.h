@@ -28,6 +28,9 @@ void drawTdrAxis();
 // The TDR axis for an explicit span: 1 us across the chart when shortSpan, else 4 us.
 void drawTdrAxisForSpan(bool shortSpan);
 void plotTrace(const float* values, uint8_t colour);
+// The live trace in Blue and, while maxHoldOn, the max-hold trace in Magenta over it; returns the
+// trace the marker reads: the max-hold one while it shows.
+const float* plotLiveAndMaxHold();
 void drawChannelBars();
 void drawTraceMarker(const float* values, char digit, bool selected);
 void drawChannelMarker(const float* levels, char digit, bool selected);

@@ -72,12 +72,7 @@ void drawFwdSpectrum() {
     lcdDrawText(116, dev.headerRect.bottom + 3, TF_CENTER, "FWD spectrum");
     lcdDrawText(0, 141, 0, "dBmV");
     drawChannelAxis();
-    plotTrace(dev.liveTrace, Blue);
-    const float* source = dev.liveTrace;
-    if (dev.maxHoldOn == 1) {
-        plotTrace(dev.maxHoldTrace, Magenta);
-        source = dev.maxHoldTrace;
-    }
+    const float* source = plotLiveAndMaxHold();
     drawMarkerReadouts(source, columnMHz(0), columnMHz(dev.traceLength - 1));
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
     drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", "Max Hold", "List");

@@ -56,12 +56,7 @@ void drawLeakageScreen() {
     lcdDrawText(0, kReadoutY, 0, "dBmV/m");
     drawLeakageAxis();
 
-    plotTrace(dev.liveTrace, Blue);
-    const float* source = dev.liveTrace;
-    if (dev.maxHoldOn == 1) {
-        plotTrace(dev.maxHoldTrace, Magenta);
-        source = dev.maxHoldTrace;
-    }
+    const float* source = plotLiveAndMaxHold();
     drawPeakMarker(source);
     drawMarkerReadout(source);
     lcdDrawText(206, kReadoutY, TF_RIGHT | TF_WHITE_BOX, "0~Hz");

@@ -30,7 +30,7 @@ public:
 private:
     enum class Kind { Null, Scalar, Object, Array };
     Kind kind_ = Kind::Null;
-    std::string scalar_;  // the printed text of a boolean, number or string
+    std::string scalar_;                                 // the printed text of a boolean, number or string
     std::vector<std::pair<std::string, Json>> members_;  // keys empty in an array
     bool oneLine_ = false;
 

@@ -1,10 +1,11 @@
 #include "host/screen_state.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string_view>
-#include <unistd.h>
 
 #include "core/device_state.h"
 #include "host/json_value.h"
@@ -32,7 +33,10 @@ struct Screen {
 std::string shown(std::string_view text) {
     std::string out;
     for (const char c : text) {
-        const std::string_view piece = c == '~' ? " " : c == '\x01' ? "u" : c == '\x05' ? "Delta" : std::string_view(&c, 1);
+        const std::string_view piece = c == '~'      ? " "
+                                       : c == '\x01' ? "u"
+                                       : c == '\x05' ? "Delta"
+                                                     : std::string_view(&c, 1);
         for (const char p : piece) {
             if (p == ' ' && (out.empty() || out.back() == ' ')) continue;
             out += p;
@@ -104,7 +108,7 @@ const char* const kSettingsRows[3] = {" General", " Bluetooth", " Calibration"};
 const char* const kGeneralRows[6] = {"~Standard", "~VOP, %", "~Cable", "~Scale", "~RTN band", "~TX mode"};
 const char* const kBluetoothRows[3] = {" Activation", " Name", " PIN"};
 const char* const kCalibrationRows[6] = {"Tuner clk offset, Hz", "Passive CPD radar,\001s", "Active CPD radar, \001s",
-                                         "RTN SA,           dB", "FWD SA,           dB", "Leakage detector, dB"};
+                                         "RTN SA,           dB", "FWD SA,           dB",    "Leakage detector, dB"};
 
 void describeSettingsTab(Screen& s) {
     s.editing = Json::boolean(dev.editing != 0);
@@ -259,9 +263,7 @@ void describeReturnSpectrum(Screen& s) {
     s.markers = spectrumMarkers(rtnMarkerSource(), rtnFirstMHz(), rtnLastMHz());
 }
 
-Json channelText(int c) {
-    return fwdPlanChannels() > 0 ? text(dev.channelLabel[fwdPlanChannel(c)]) : Json();
-}
+Json channelText(int c) { return fwdPlanChannels() > 0 ? text(dev.channelLabel[fwdPlanChannel(c)]) : Json(); }
 
 void describeForward(Screen& s) {
     const SettingsBlock& st = dev.settings;
@@ -315,8 +317,10 @@ void describeForward(Screen& s) {
                            .add("mod", text(dev.tunerRowKind[i]))
                            .oneLine());
         if (dev.cursor < rows)
-            s.selected =
-                Json::object().add("row", Json::integer(dev.cursor + 1)).add("text", text(dev.tunerRowLabel[dev.cursor])).oneLine();
+            s.selected = Json::object()
+                             .add("row", Json::integer(dev.cursor + 1))
+                             .add("text", text(dev.tunerRowLabel[dev.cursor]))
+                             .oneLine();
         s.measurement.add("rows", std::move(table));
         return;
     }
@@ -331,7 +335,8 @@ void describeForward(Screen& s) {
         const int c = fwdPlanChannel(dev.tunedChannel);
         s.measurement.add("channel", channelText(dev.tunedChannel))
             .add("mod", text(channelKindLabel(dev.channelKind[c])));
-        s.markers = spectrumMarkers(liveOrMaxHold(), fwdSpectrumColumnMHz(0), fwdSpectrumColumnMHz(dev.traceLength - 1));
+        s.markers =
+            spectrumMarkers(liveOrMaxHold(), fwdSpectrumColumnMHz(0), fwdSpectrumColumnMHz(dev.traceLength - 1));
         return;
     }
     default: return;

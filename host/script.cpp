@@ -11,6 +11,7 @@
 #include "core/device_state.h"
 #include "host/hotspots.h"
 #include "host/png_io.h"
+#include "host/screen_state.h"
 #include "host/sim_host.h"
 
 namespace {
@@ -133,6 +134,9 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
             if (line.rest.empty()) return fail("window takes a path");
             if (!hooks.writeWindow) return fail("this host has no window picture");
             if (!hooks.writeWindow(line.rest, error)) return fail(error);
+        } else if (cmd == "state") {
+            if (line.rest.empty()) return fail("state takes a path");
+            if (!writeScreenState(line.rest, error)) return fail(error);
         } else {
             return fail("unknown command '" + cmd + "'");
         }

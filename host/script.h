@@ -7,6 +7,7 @@
 //   wait MS                     advance the clock, delivering every timer expiry on the way
 //   lcd PATH                    the LCD as .raw (161,472 bytes: blue, green, red, 0) or .png
 //   window PATH                 the composed window picture as .png (where the host has one)
+//   state PATH                  the meaning of the screen shown as .json (host/screen_state.h)
 // KEY is power exit enter left right down up f1 f2 f3 f4, or an index 0..10. Blank lines and
 // lines starting with '#' are skipped.
 #pragma once

@@ -319,9 +319,10 @@ void drawMarkerModePopup() {
     dev.textBoxWidth = 0;
 }
 
+const float* liveOrMaxHold() { return dev.maxHoldOn == 1 ? dev.maxHoldTrace : dev.liveTrace; }
+
 const float* plotLiveAndMaxHold() {
     plotTrace(dev.liveTrace, Blue);
-    if (dev.maxHoldOn != 1) return dev.liveTrace;
-    plotTrace(dev.maxHoldTrace, Magenta);
-    return dev.maxHoldTrace;
+    if (dev.maxHoldOn == 1) plotTrace(dev.maxHoldTrace, Magenta);
+    return liveOrMaxHold();
 }

@@ -31,6 +31,9 @@ void plotTrace(const float* values, uint8_t colour);
 // The live trace in Blue and, while maxHoldOn, the max-hold trace in Magenta over it; returns the
 // trace the marker reads: the max-hold one while it shows.
 const float* plotLiveAndMaxHold();
+// The trace the marker reads on a chart of a live and a max-hold trace: the max-hold one while
+// maxHoldOn.
+const float* liveOrMaxHold();
 void drawChannelBars();
 void drawTraceMarker(const float* values, char digit, bool selected);
 void drawChannelMarker(const float* levels, char digit, bool selected);

@@ -31,6 +31,11 @@ void drawTxLevelPopup() {
 
 }  // namespace
 
+double activeCpdMarkerDelayUs() {
+    const double delay = dev.markerPos * cpdSpanMicroseconds() / dev.traceLength;
+    return delay + dev.settings.activeCpdDelayCal * 0.001;
+}
+
 void startActiveCpd() {
     dev.cpdView = CpdView::Active;
     dev.activeCpdPage = ActiveCpdPage::None;
@@ -46,8 +51,7 @@ void drawActiveCpd() {
     lcdDrawText(0, 141, 0, "dBmV");
     drawCpdAxis();
     plotTrace(dev.liveTrace, Blue);
-    const double delay = dev.markerPos * cpdSpanMicroseconds() / dev.traceLength;
-    drawCpdMarker(delay + dev.settings.activeCpdDelayCal * 0.001);
+    drawCpdMarker(activeCpdMarkerDelayUs());
     drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", dev.shortSpan == 1 ? "Scale5" : "Scale1",
                  "TX level");
     if (dev.activeCpdPage == ActiveCpdPage::Marker) drawMarkerModePopup();

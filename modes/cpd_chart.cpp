@@ -70,16 +70,20 @@ bool updateCpdMarker(KeyCode key) {
     return true;
 }
 
+void formatCpdReadout(double delayUs, CpdReadout& out) {
+    std::snprintf(out.delay, sizeof out.delay, "%.3f\x01s", delayUs);  // code 1: the micro sign
+    formatDistance(delayUs, out.distance);
+}
+
 void drawCpdMarker(double delayUs) {
     if (dev.markerMode == MarkerMode::Off) return;
     drawPeakMarker(dev.liveTrace);
     dev.textBoxWidth = 0;
     lcdDrawText(136, 141, 0, "Mkr:");
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f\x01s", delayUs);
-    lcdDrawText(232, 141, TF_RIGHT | TF_WHITE_BOX, text);
-    formatDistance(delayUs, text);
-    lcdDrawText(232, 129, TF_RIGHT | TF_WHITE_BOX, text);
+    CpdReadout r;
+    formatCpdReadout(delayUs, r);
+    lcdDrawText(232, 141, TF_RIGHT | TF_WHITE_BOX, r.delay);
+    lcdDrawText(232, 129, TF_RIGHT | TF_WHITE_BOX, r.distance);
 }
 
 void stepCpdMarkerMode(KeyCode key) { stepClamp(key, dev.markerMode, 3); }

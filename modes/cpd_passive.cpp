@@ -37,6 +37,8 @@ void openPopup(uint8_t page, uint8_t softkey) {
 
 }  // namespace
 
+double passiveCpdMarkerDelayUs() { return markerDelay() + dev.settings.passiveCpdDelayCal * 0.001; }
+
 void startPassiveCpd() {
     dev.cpdView = CpdView::Passive;
     dev.passiveCpdPage = PassiveCpdPage::None;
@@ -59,7 +61,7 @@ void drawPassiveCpd() {
     else
         drawCpdAxis();
     plotTrace(dev.liveTrace, Blue);
-    drawCpdMarker(markerDelay() + dev.settings.passiveCpdDelayCal * 0.001);
+    drawCpdMarker(passiveCpdMarkerDelayUs());
 
     const bool standard = dev.cpdNoiseSuppression == NoiseSuppression::Std;
     // In the zoom window F4 names the other noise suppression.

@@ -37,5 +37,14 @@ bool updateCpdMarker(KeyCode key);
 // The marker's triangle and its read-outs: the delay in us (calibration included) and the cable
 // distance it stands for. Nothing while the marker is off.
 void drawCpdMarker(double delayUs);
+// The read-out texts of a marker delay, as drawn: "%.3f" us and formatDistance of it.
+struct CpdReadout {
+    char delay[32];
+    char distance[24];
+};
+void formatCpdReadout(double delayUs, CpdReadout& out);
+// The marker delays the radars read out, us, their calibrations included.
+double activeCpdMarkerDelayUs();
+double passiveCpdMarkerDelayUs();
 // Up and Down on the Marker pop-up: the previous or next marker mode, no wrap.
 void stepCpdMarkerMode(KeyCode key);

@@ -42,31 +42,25 @@ void drawMarkerLabel(int x, const char* text, uint8_t colour, bool selected) {
     dev.textBoxWidth = 0;
 }
 
-void drawListMarkerValues(const float* L, int channel, int nameRight, int levelRight) {
-    char text[24];
-    channelNameText(channel, text, sizeof text);
-    lcdDrawText(nameRight, kReadoutY, TF_RIGHT, text);
-    formatRounded(text, sizeof text, double(L[fwdPlanChannel(channel)]), "dBmV");
-    lcdDrawText(levelRight, kLevelY, TF_RIGHT | TF_WHITE_BOX, text);
+void drawListMarkerValues(const char* name, const char* level, int nameRight, int levelRight) {
+    lcdDrawText(nameRight, kReadoutY, TF_RIGHT, name);
+    lcdDrawText(levelRight, kLevelY, TF_RIGHT | TF_WHITE_BOX, level);
 }
 
 // Both markers and their difference. An empty plan has no channel to read: only the labels show.
 void drawListMarkerReadouts() {
-    const SettingsBlock& s = dev.settings;
     const float* L = readoutLevels();
     const bool havePlan = fwdPlanChannels() > 0;
+    FwdListReadout r;
+    formatFwdListReadout(r);
     drawMarkerLabel(33, "M1:", Red, dev.activeMarker == ActiveMarker::First);
-    if (havePlan) drawListMarkerValues(L, s.fwdListMarker1, 94, 102);
+    if (havePlan) drawListMarkerValues(r.name1, r.level1, 94, 102);
     drawMarkerLabel(98, "M2:", DarkGreen, dev.activeMarker == ActiveMarker::Second);
-    if (havePlan) drawListMarkerValues(L, s.fwdListMarker2, 159, 167);
+    if (havePlan) drawListMarkerValues(r.name2, r.level2, 159, 167);
     lcdDrawText(163, kReadoutY, 0, "\x05:");
     if (!havePlan) return;
-    const int m1 = fwdPlanChannel(s.fwdListMarker1), m2 = fwdPlanChannel(s.fwdListMarker2);
-    char text[24];
-    formatInt(text, sizeof text, dev.channelCentreMHz[m2] - dev.channelCentreMHz[m1], "MHz");
-    lcdDrawText(231, kReadoutY, TF_RIGHT, text);
-    formatRounded(text, sizeof text, double(L[m2] - L[m1]), "dB");
-    lcdDrawText(223, kLevelY, TF_RIGHT | TF_WHITE_BOX, text);
+    lcdDrawText(231, kReadoutY, TF_RIGHT, r.deltaMHz);
+    lcdDrawText(223, kLevelY, TF_RIGHT | TF_WHITE_BOX, r.deltaLevel);
     drawChannelMarker(L, '2', dev.activeMarker == ActiveMarker::Second);
     drawChannelMarker(L, '1', dev.activeMarker == ActiveMarker::First);
 }
@@ -110,6 +104,20 @@ void closeRangePopup() {
 }
 
 }  // namespace
+
+void formatFwdListReadout(FwdListReadout& out) {
+    out = FwdListReadout{};
+    if (fwdPlanChannels() == 0) return;
+    const SettingsBlock& s = dev.settings;
+    const float* L = readoutLevels();
+    const int m1 = fwdPlanChannel(s.fwdListMarker1), m2 = fwdPlanChannel(s.fwdListMarker2);
+    channelNameText(s.fwdListMarker1, out.name1, sizeof out.name1);
+    formatRounded(out.level1, sizeof out.level1, double(L[m1]), "dBmV");
+    channelNameText(s.fwdListMarker2, out.name2, sizeof out.name2);
+    formatRounded(out.level2, sizeof out.level2, double(L[m2]), "dBmV");
+    formatInt(out.deltaMHz, sizeof out.deltaMHz, dev.channelCentreMHz[m2] - dev.channelCentreMHz[m1], "MHz");
+    formatRounded(out.deltaLevel, sizeof out.deltaLevel, double(L[m2] - L[m1]), "dB");
+}
 
 int fwdPlanChannels() {
     return dev.channelCount < 0 ? 0 : dev.channelCount > kMaxChannels ? kMaxChannels : dev.channelCount;

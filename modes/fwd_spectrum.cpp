@@ -11,14 +11,6 @@ namespace {
 
 constexpr double kHalfSpanMHz = 5.0;  // the columns cover the channel centre +- 5 MHz
 
-// Frequency of trace column p, MHz: column traceLength / 2 is the channel centre, column 0 five
-// MHz below it.
-double columnMHz(int p) {
-    const int half = dev.traceLength / 2;
-    const double centre = dev.channelCentreMHz[fwdPlanChannel(dev.tunedChannel)];
-    return half > 0 ? centre + (p - half) * kHalfSpanMHz / half : centre;
-}
-
 void restartMaxHold() {
     clearTrace(dev.traceLength, dev.maxHoldTrace);
     mergeMaxHold(dev.traceLength, dev.liveTrace, dev.maxHoldTrace);
@@ -38,6 +30,12 @@ uint8_t tableRowOfTunedChannel() {
 }
 
 }  // namespace
+
+double fwdSpectrumColumnMHz(int p) {
+    const int half = dev.traceLength / 2;
+    const double centre = dev.channelCentreMHz[fwdPlanChannel(dev.tunedChannel)];
+    return half > 0 ? centre + (p - half) * kHalfSpanMHz / half : centre;
+}
 
 void openChannelSpectrum() {
     // The selected row's channel, kept inside the range and the plan whatever the settings say.
@@ -73,7 +71,7 @@ void drawFwdSpectrum() {
     lcdDrawText(0, 141, 0, "dBmV");
     drawChannelAxis();
     const float* source = plotLiveAndMaxHold();
-    drawMarkerReadouts(source, columnMHz(0), columnMHz(dev.traceLength - 1));
+    drawMarkerReadouts(source, fwdSpectrumColumnMHz(0), fwdSpectrumColumnMHz(dev.traceLength - 1));
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
     drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", "Max Hold", "List");
     dev.softkeyMarks[2] = 0;

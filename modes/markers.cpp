@@ -122,29 +122,34 @@ void updateSpectrumMarkers(KeyCode key, bool maxHoldShown) {
     if (s.marker2Mode == MarkerMode::Normal && dev.activeMarker != ActiveMarker::First) moveMarker(key, dev.marker2Pos);
 }
 
+SpectrumMarkerTenths spectrumMarkerTenths(const float* source, double fFirstMHz, double fLastMHz) {
+    const double level1 = sample(source, dev.markerPos), level2 = sample(source, dev.marker2Pos);
+    const double f1 = columnMHz(dev.markerPos, fFirstMHz, fLastMHz);
+    const double f2 = columnMHz(dev.marker2Pos, fFirstMHz, fLastMHz);
+    return {10 * level1, 10 * level2, 10 * (level2 - level1), 10 * f1, 10 * f2, 10 * (f2 - f1)};
+}
+
 void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz) {
     const SettingsBlock& s = dev.settings;
     const int y1 = dev.chartY1 + 4;  // just above the plot
     const int y2 = dev.chartY1 - 8;  // inside the top of the plot
     dev.textColour = 0;
     dev.textBoxWidth = 0;
-    const double level1 = sample(source, dev.markerPos), level2 = sample(source, dev.marker2Pos);
-    const double f1 = columnMHz(dev.markerPos, fFirstMHz, fLastMHz);
-    const double f2 = columnMHz(dev.marker2Pos, fFirstMHz, fLastMHz);
+    const SpectrumMarkerTenths t = spectrumMarkerTenths(source, fFirstMHz, fLastMHz);
     if (s.marker1Mode != MarkerMode::Off) {
         drawMarkerLabel(33, y1, "M1:", Red, dev.activeMarker == ActiveMarker::First, TF_SEL_RED);
-        drawCommaLevel(102, y1, 0, 10 * level1);
-        drawCommaFrequency(102, y2, TF_WHITE_BOX, 10 * f1);
+        drawCommaLevel(102, y1, 0, t.level1);
+        drawCommaFrequency(102, y2, TF_WHITE_BOX, t.mhz1);
     }
     if (s.marker2Mode != MarkerMode::Off) {
         drawMarkerLabel(102, y1, "M2:", DarkGreen, dev.activeMarker == ActiveMarker::Second, TF_SEL_GREEN);
-        drawCommaLevel(171, y1, 0, 10 * level2);
-        drawCommaFrequency(171, y2, TF_WHITE_BOX, 10 * f2);
+        drawCommaLevel(171, y1, 0, t.level2);
+        drawCommaFrequency(171, y2, TF_WHITE_BOX, t.mhz2);
     }
     if (s.deltaMarkerOff == 0) {
         lcdDrawText(171, y1, 0, "\x05:");  // capital delta
-        drawCommaLevel(232, y1, 0, 10 * (level2 - level1));
-        drawCommaFrequency(232, y2, TF_WHITE_BOX, 10 * (f2 - f1));
+        drawCommaLevel(232, y1, 0, t.deltaLevel);
+        drawCommaFrequency(232, y2, TF_WHITE_BOX, t.deltaMHz);
     }
     // Marker 1 last, so it stands over marker 2 on a shared column.
     if (s.marker2Mode != MarkerMode::Off) drawTraceMarker(source, '2', dev.activeMarker == ActiveMarker::Second);

@@ -7,6 +7,14 @@
 
 // First step of a spectrum view's key handler: Max tracking on refresh, selection, movement.
 void updateSpectrumMarkers(KeyCode key, bool maxHoldShown);
+// The values the M1, M2 and delta read-outs show, in tenths (dB and MHz), before rounding: the
+// levels of the markers' columns in `source` and the columns' frequencies, between fFirstMHz at
+// the first trace column and fLastMHz at the last.
+struct SpectrumMarkerTenths {
+    double level1, level2, deltaLevel;  // tenths of a dB
+    double mhz1, mhz2, deltaMHz;        // tenths of a MHz
+};
+SpectrumMarkerTenths spectrumMarkerTenths(const float* source, double fFirstMHz, double fLastMHz);
 // M1, M2 and delta read-outs and the two flags; the frequencies are those of the first and last
 // trace column.
 void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz);

@@ -17,6 +17,8 @@ uint8_t onSpectrumSettingsKey(KeyCode key);
 // MHz of the first and of the last trace column of the view showing.
 int rtnFirstMHz();
 int rtnLastMHz();
+// The trace the markers read: the max-hold one while it is on, else the live one.
+const float* rtnMarkerSource();
 // Reference level and dB span of the chart from the settings.
 void applyRtnChartSettings();
 // The max-hold trace starts over from the live sweep on screen.

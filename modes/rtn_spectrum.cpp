@@ -36,6 +36,8 @@ void restartRtnMaxHold() {
     mergeMaxHold(dev.traceLength, dev.liveTrace, dev.maxHoldTrace);
 }
 
+const float* rtnMarkerSource() { return dev.rtnMaxHoldOff == 0 ? dev.maxHoldTrace : dev.liveTrace; }
+
 int rtnFirstMHz() { return frequencyIndexMHz(rtnFminIndexOfView()); }
 
 int rtnLastMHz() { return frequencyIndexMHz(rtnFmaxIndexOfView()); }
@@ -82,16 +84,12 @@ void drawRtnSpectrum() {
     lcdDrawText(0, 141, 0, "dBmV");
     drawFrequencyAxis();
 
-    const float* source = dev.liveTrace;
     if (dev.rtnMainOff == 0) plotTrace(dev.liveTrace, Blue);
-    if (dev.rtnMaxHoldOff == 0) {
-        plotTrace(dev.maxHoldTrace, Magenta);
-        source = dev.maxHoldTrace;
-    }
+    if (dev.rtnMaxHoldOff == 0) plotTrace(dev.maxHoldTrace, Magenta);
     if (dev.rtnFixedOff == 0) plotTrace(dev.fixedMaxHoldTrace, DarkGreen);
     if (dev.rtnNoiseOff == 0) plotTrace(dev.noiseTrace, Black);
     // The markers read their source even while it is not drawn.
-    drawMarkerReadouts(source, rtnFirstMHz(), rtnLastMHz());
+    drawMarkerReadouts(rtnMarkerSource(), rtnFirstMHz(), rtnLastMHz());
 
     if (inTdrReturnView())
         drawSoftkeys("TDR", "Marker", dev.rtnMaxHoldOff == 1 ? "~~MaxON~~" : "MaxOFF", "Settings");

@@ -1,0 +1,17 @@
+// The meaning of the screen shown, as JSON: which tab, mode, view and pop-up page, the selected
+// row or answer, editing, the measurement, the markers with the values their read-outs show, the
+// channel range and every settings field. Standard library only, so any host can write it.
+//
+// Every key is always there, in a fixed order; a key that does not apply on the screen shown is
+// null. Texts are the screen's own, with the padding of their boxes taken off; read-out values are
+// numbers exactly as the screen prints them, with their unit beside: {"value": -12.3, "unit": "dBmV"}.
+#pragma once
+#include <string>
+
+// The whole document, two-space indentation, ending in a newline.
+std::string screenStateJson();
+
+// Writes screenStateJson to `path`, which must end in ".json". The text goes into a temporary
+// file beside it that is then renamed, so a failed write leaves no half file and an older file
+// at `path` untouched. On failure, `error` says why and false is returned.
+bool writeScreenState(const std::string& path, std::string& error);

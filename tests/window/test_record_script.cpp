@@ -347,4 +347,106 @@ TEST_F(RecordOption, TheStartScriptComesFirstAndItsPicturesAreNotWrittenAgain) {
     }
 }
 
+// The real program under Xvfb: the mouse on the skin and the PC keyboard through xdotool, then the
+// recorded file replayed headless. The window's own screenshots at the end (F12, Shift+F12) are
+// what the replay must write at their moments, and its LCD at the close too.
+class RecordRealWindow : public xvfb::XvfbTest {
+protected:
+    static Frame lcdOf(const Picture& p) {
+        Frame f;
+        const Rect r = WindowPicture::lcdRect();
+        if (p.w < r.x + r.w || p.h < r.y + r.h) return f;
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) f.push_back(p.at(r.x + x, r.y + y));
+        return f;
+    }
+    // Waits until the window's LCD differs from `before`; returns what it shows then.
+    Frame lcdChangedFrom(const Frame& before) {
+        Picture shot;
+        EXPECT_TRUE(waitFor(
+            window, [&](const Picture& p) { return lcdOf(p).size() == before.size() && lcdOf(p) != before; }, shot))
+            << "the LCD did not change:\n"
+            << xvfb::fileText(dir / "sim.log");
+        return lcdOf(shot);
+    }
+    void at(int key, const std::string& what) {
+        x("xdotool mousemove --window " + window + " " + std::to_string(kKeySpots[key].cx) + " " +
+          std::to_string(kKeySpots[key].cy) + " " + what);
+    }
+    void pcKeys(const std::string& what) { x("xdotool mousemove --window " + window + " 10 10 " + what); }
+    // Waits for the program to print a path holding `name`; returns it.
+    std::string printed(const std::string& name) {
+        for (auto end = std::chrono::steady_clock::now() + xvfb::kPatience; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+            std::istringstream log(xvfb::fileText(dir / "sim.log"));
+            for (std::string line; std::getline(log, line);)
+                if (line.find(name) != std::string::npos) return line;
+        }
+        ADD_FAILURE() << "no " << name << " printed:\n" << xvfb::fileText(dir / "sim.log");
+        return "";
+    }
+    std::string window;
+};
+
+TEST_F(RecordRealWindow, TheReplayOfWhatWasDoneReachesTheSameFrames) {
+    const std::string data = (dir / "data").string(), recordedFile = (dir / "recorded.script").string();
+    sim = xvfb::spawn(
+        {SIM_EXE, "--data", data, "--scale", "1", "--shots", (dir / "shots").string(), "--record-script", recordedFile},
+        display, (dir / "sim.log").string());
+    window = waitForWindow();
+    ASSERT_FALSE(window.empty()) << "no window appeared:\n" << xvfb::fileText(dir / "sim.log");
+    Picture shot;
+    ASSERT_TRUE(waitFor(
+        window, [](const Picture& p) { return p.w == 400 && p.h == 820; }, shot));
+    Frame lcd = lcdOf(shot);
+
+    at(KeyPower, "mousedown 1");  // held until the instrument is on
+    lcd = lcdChangedFrom(lcd);
+    x("xdotool mouseup 1");
+    pcKeys("key F2");  // the Settings list
+    lcd = lcdChangedFrom(lcd);
+    at(KeyDown, "click 1");
+    lcd = lcdChangedFrom(lcd);
+    pcKeys("keydown Down");  // held into the instrument's own repeat
+    lcd = lcdChangedFrom(lcd);
+    lcd = lcdChangedFrom(lcd);
+    x("xdotool keyup Down");
+    at(KeyUp, "mousedown 1 mousemove --window " + window + " 10 10 mouseup 1");  // released off the key
+    lcd = lcdChangedFrom(lcd);
+    x("xdotool mousemove --window " + window + " 30 700 click 1");  // on no key
+    pcKeys("key F12");
+    const std::string lcdShot = printed("tavrix-lcd-");
+    pcKeys("key shift+F12");
+    const std::string windowShot = printed("tavrix-window-");
+    EXPECT_EQ(xvfb::stop(sim), 0) << xvfb::fileText(dir / "sim.log");
+    sim = -1;
+
+    std::string text = xvfb::fileText(recordedFile);
+    for (const char* l : {"\npress power\n", "\nrelease power\n", "\npress f2\n", "\nrelease f2\n", "\npress down\n",
+                          "\nrelease down\n", "\npress up\n", "\nmouse up 10 10\n"})
+        EXPECT_NE(text.find(l), std::string::npos) << l << " in\n" << text;
+    EXPECT_EQ(text.find("mouse down"), std::string::npos) << "the click on no key is left out:\n" << text;
+    // The shots' comments made live, into other files; and the LCD at the close.
+    for (const auto& [comment, live] :
+         {std::pair{"# lcd " + lcdShot, "lcd " + (dir / "replay-lcd.png").string()},
+          std::pair{"# window " + windowShot, "window " + (dir / "replay-window.png").string()}}) {
+        const size_t at = text.find(comment + "\n");
+        ASSERT_NE(at, std::string::npos) << comment << " in\n" << text;
+        text.replace(at, comment.size(), live);
+    }
+    EXPECT_EQ(text.rfind("wait ", text.size() - 2), text.rfind('\n', text.size() - 2) + 1)
+        << "the last line waits up to the close:\n"
+        << text;
+    std::ofstream(dir / "replay.script") << text << "lcd " << (dir / "replay-end.png").string() << "\n";
+    ASSERT_EQ(std::system(
+                  ("'" SIM_EXE "' --headless --data '" + data + "' --script '" + (dir / "replay.script").string() + "'")
+                      .c_str()),
+              0);
+    const Picture lcdAtShot = readPicture(lcdShot);
+    EXPECT_TRUE(readPicture(dir / "replay-lcd.png").px == lcdAtShot.px) << "the LCD at the F12 shot";
+    EXPECT_TRUE(readPicture(dir / "replay-window.png").px == readPicture(windowShot).px)
+        << "the window at the Shift+F12 shot";
+    EXPECT_TRUE(readPicture(dir / "replay-end.png").px == lcdAtShot.px) << "the LCD at the close";
+}
+
 }  // namespace

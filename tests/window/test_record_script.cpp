@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "host/composed_host.h"
@@ -172,7 +173,7 @@ TEST_F(RecordInWindow, APressOffEveryKeyWhileAKeyIsHeldIsWrittenAsTheMouse) {
     EXPECT_EQ(dev.poweredOn, 0);
 }
 
-TEST_F(RecordInWindow, AFailedWriteIsSaidOnceAndKeepsWhatWasWritten) {
+TEST_F(RecordInWindow, AFailedWriteIsSaidOnceAndEndsTheRecording) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
     ScriptRecorder full;
     std::string error;
@@ -310,23 +311,37 @@ TEST_F(RecordOption, AFileThatCannotBeWrittenEndsTheRunBeforeTheWindowOpens) {
 // the replay reaches the state the window opened on; it may even record over the start script.
 TEST_F(RecordOption, TheStartScriptComesFirstAndItsPicturesAreNotWrittenAgain) {
     const fs::path start = dir / "start.script", lcd = dir / "start.png";
-    for (const fs::path& record : {dir / "recorded.script", start}) {
-        SCOPED_TRACE(record.filename().string());
+    struct Case {
+        std::string script;  // --script
+        fs::path record;     // --record-script
+        std::string named;   // how the recording names the start script
+    };
+    const Case cases[] = {
+        {start.string(), dir / "recorded.script", start.string()},
+        {start.string(), start, start.string()},
+        {"-", dir / "recorded.script", "(standard input)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script + " recorded into " + c.record.filename().string());
         resetInstrument();
         const std::string startText = "hold power 1000\n# settings\ntap f2\n  lcd " + lcd.string() + "\nwindow " +
                                       (dir / "w.png").string() + "\npress down\nwait 250";
         std::ofstream(start) << startText;
+        std::istringstream standardInput(startText);
+        std::streambuf* const cin = std::cin.rdbuf(standardInput.rdbuf());
         Options opt;
-        opt.script = start.string();
-        opt.recordScript = record.string();
+        opt.script = c.script;
+        opt.recordScript = c.record.string();
         std::string err;
         int shown;
-        ASSERT_EQ(runOnce(opt, err, shown), 0) << err;
+        const int status = runOnce(opt, err, shown);
+        std::cin.rdbuf(cin);
+        ASSERT_EQ(status, 0) << err;
         EXPECT_EQ(shown, 1);
         const Frame windowEnd = lcdFrame();
-        const std::string text = fileText(record);
+        const std::string text = fileText(c.record);
         const std::string copy =
-            kHeader + "# the start script " + start.string() +
+            kHeader + "# the start script " + c.named +
             ", as it ran before the window opened:\nhold power 1000\n# settings\ntap f2\n#   lcd " + lcd.string() +
             "\n# window " + (dir / "w.png").string() + "\npress down\nwait 250\n# the window:\n";
         ASSERT_EQ(text.substr(0, copy.size()), copy);
@@ -341,9 +356,7 @@ TEST_F(RecordOption, TheStartScriptComesFirstAndItsPicturesAreNotWrittenAgain) {
         std::ostringstream e;
         ASSERT_EQ(runScript(in, host, e, host.scriptHooks()), 0) << e.str();
         EXPECT_FALSE(fs::exists(lcd)) << "the replay writes no picture of the start script";
-        // The start script ends with Down held 250 ms on the Settings list: no repeat yet, so the
-        // few ms of real time in the window do not change the LCD.
-        EXPECT_TRUE(lcdFrame() == windowEnd);
+        EXPECT_TRUE(lcdFrame() == windowEnd) << "Down held, from the start script to the close";
     }
 }
 

@@ -13,14 +13,16 @@ ScriptRecorder::~ScriptRecorder() {
 
 bool ScriptRecorder::open(const std::string& path, int64_t startMs, std::string& error) {
     file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        error = "cannot write the key script " + path + " (" + std::strerror(errno) + ")";
-        return false;
+    if (file_ && std::fputs("# recorded in the window: tavrix-sim --headless --script FILE replays it\n", file_) >= 0 &&
+        std::fflush(file_) == 0) {
+        path_ = path;
+        lastMs_ = startMs;
+        return true;
     }
-    path_ = path;
-    lastMs_ = startMs;
-    line("# recorded in the window: tavrix-sim --headless --script FILE replays it");
-    return recording();
+    error = "cannot write the key script " + path + " (" + std::strerror(errno) + ")";
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    return false;
 }
 
 void ScriptRecorder::copyStartScript(const std::string& name, const std::string& text) {

@@ -4,8 +4,10 @@
 // the same frames; the option and its bad paths through runWindow; and the real program under
 // Xvfb, driven by xdotool with the mouse and the PC keyboard, against its headless replay.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,18 +175,39 @@ TEST_F(RecordInWindow, APressOffEveryKeyWhileAKeyIsHeldIsWrittenAsTheMouse) {
     EXPECT_EQ(dev.poweredOn, 0);
 }
 
+// A write that fails (here: the file size limit, as a full disk would) is said once and ends the
+// recording; the lines written before stay whole.
 TEST_F(RecordInWindow, AFailedWriteIsSaidOnceAndEndsTheRecording) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
-    ScriptRecorder full;
+    ScriptRecorder recorder;
     std::string error;
+    ASSERT_TRUE(recorder.open(recorded.string(), 0, error)) << error;
+    // A file larger than the line the failure prints, which goes to a file under the same limit.
+    std::string start;
+    for (int i = 0; i < 200; ++i) start += "tap down\n";
+    recorder.copyStartScript("start", start);
+    recorder.press(100, KeyPower);
+    const std::string before = fileText(recorded);
+    const std::string end = "tap down\n# the window:\nwait 100\npress power\n";
+    ASSERT_EQ(before.substr(before.size() - end.size()), end);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = rlim_t(before.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     testing::internal::CaptureStderr();
-    const bool opened = full.open("/dev/full", 0, error);
-    full.press(10, KeyPower);
-    full.release(20, KeyPower);
-    full.finish(30);
+    recorder.release(200, KeyPower);
+    const bool still = recorder.recording();
+    recorder.press(300, KeyDown);
+    recorder.finish(400);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(opened && full.recording());
-    EXPECT_EQ(err, "tavrix-sim: cannot write /dev/full (No space left on device); the recording stops here\n");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(still);
+    EXPECT_EQ(err, "tavrix-sim: cannot write " + recorded.string() + " (File too large); the recording stops here\n");
+    EXPECT_EQ(fileText(recorded), before);
 }
 
 // runWindow as main calls it, on the dummy driver, with a quit queued before it starts: a window
@@ -280,6 +303,8 @@ TEST_F(RecordOption, AFileThatCannotBeWrittenEndsTheRunBeforeTheWindowOpens) {
         {"a missing folder", dir / "no-folder" / "k.script", "", 2,
          "tavrix-sim: cannot write the key script PATH (No such file or directory)\n", ""},
         {"a folder", dir / "a-folder", "", 2, "tavrix-sim: cannot write the key script PATH (Is a directory)\n", ""},
+        {"a full disk", "/dev/full", "", 2, "tavrix-sim: cannot write the key script PATH (No space left on device)\n",
+         ""},
         // A bad start script ends the run before the recording is made: the file is as it was.
         {"a bad start script", kept, "hold power 1000\nfly\n", 2, "script line 2: unknown command 'fly'\n", "mine\n"},
     };

@@ -30,10 +30,11 @@ void ScriptRecorder::copyStartScript(const std::string& name, const std::string&
     std::istringstream in(text);
     std::string l, first;
     while (std::getline(in, l)) {
-        std::istringstream(l) >> first;
-        const bool picture = first == "lcd" || first == "window";
         first.clear();
-        line(picture ? "# " + l : l);
+        std::istringstream(l) >> first;
+        const bool input = first.empty() || first[0] == '#' || first == "press" || first == "release" ||
+                           first == "tap" || first == "hold" || first == "wait" || first == "mouse";
+        line(input ? l : "# " + l);
     }
     line("# the window:");
 }

@@ -22,8 +22,8 @@ public:
     bool recording() const { return file_ != nullptr; }
 
     // The lines of the script that ran before the window opened, named `name`, so that a replay
-    // starts from the same state and clock. Its `lcd` and `window` lines become comments: the
-    // replay does not write those pictures again.
+    // starts from the same state and clock. Its lines that write files (`lcd`, `window`, ...)
+    // become comments, so the replay does not write them again; keys and waits stay as they are.
     void copyStartScript(const std::string& name, const std::string& text);
 
     // Times are the host clock at the moment the window handled the event, ms.

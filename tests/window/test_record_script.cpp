@@ -350,7 +350,8 @@ TEST_F(RecordOption, TheStartScriptComesFirstAndItsPicturesAreNotWrittenAgain) {
         SCOPED_TRACE(c.script + " recorded into " + c.record.filename().string());
         resetInstrument();
         const std::string startText = "hold power 1000\n# settings\ntap f2\n  lcd " + lcd.string() + "\nwindow " +
-                                      (dir / "w.png").string() + "\npress down\nwait 250";
+                                      (dir / "w.png").string() +
+                                      "\n\nmouse down 10 10\nmouse up 10 10\npress down\nwait 250";
         std::ofstream(start) << startText;
         std::istringstream standardInput(startText);
         std::streambuf* const cin = std::cin.rdbuf(standardInput.rdbuf());
@@ -368,7 +369,8 @@ TEST_F(RecordOption, TheStartScriptComesFirstAndItsPicturesAreNotWrittenAgain) {
         const std::string copy =
             kHeader + "# the start script " + c.named +
             ", as it ran before the window opened:\nhold power 1000\n# settings\ntap f2\n#   lcd " + lcd.string() +
-            "\n# window " + (dir / "w.png").string() + "\npress down\nwait 250\n# the window:\n";
+            "\n# window " + (dir / "w.png").string() +
+            "\n\nmouse down 10 10\nmouse up 10 10\npress down\nwait 250\n# the window:\n";
         ASSERT_EQ(text.substr(0, copy.size()), copy);
         // Then the real time from the window's opening to its first event, the quit.
         const std::string rest = text.substr(copy.size());

@@ -405,9 +405,22 @@ protected:
         Picture shot;
         EXPECT_TRUE(waitFor(
             window, [&](const Picture& p) { return lcdOf(p).size() == before.size() && lcdOf(p) != before; }, shot))
-            << "the LCD did not change:\n"
-            << xvfb::fileText(dir / "sim.log");
+            << "the LCD did not change; the window saw:\n"
+            << xvfb::fileText(dir / "recorded.script") << xvfb::fileText(dir / "sim.log");
         return lcdOf(shot);
+    }
+    // Waits until the recording's last line is `last`: the window has handled that event (each
+    // line is in the file as soon as its event is handled).
+    void recorded(const std::string& last) {
+        std::string text;
+        for (auto end = std::chrono::steady_clock::now() + xvfb::kPatience; std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+            text = xvfb::fileText(dir / "recorded.script");
+            if (text.size() > last.size() &&
+                text.compare(text.size() - last.size() - 2, std::string::npos, "\n" + last + "\n") == 0)
+                return;
+        }
+        ADD_FAILURE() << "the recording does not end in '" << last << "':\n" << text;
     }
     void at(int key, const std::string& what) {
         x("xdotool mousemove --window " + window + " " + std::to_string(kKeySpots[key].cx) + " " +
@@ -425,6 +438,11 @@ protected:
         ADD_FAILURE() << "no " << name << " printed:\n" << xvfb::fileText(dir / "sim.log");
         return "";
     }
+    Picture screen() {
+        Picture p;
+        EXPECT_TRUE(screenshot(window, p));
+        return p;
+    }
     std::string window;
 };
 
@@ -435,24 +453,33 @@ TEST_F(RecordRealWindow, TheReplayOfWhatWasDoneReachesTheSameFrames) {
         display, (dir / "sim.log").string());
     window = waitForWindow();
     ASSERT_FALSE(window.empty()) << "no window appeared:\n" << xvfb::fileText(dir / "sim.log");
+    // The window painted (the skin with a black LCD, as headless draws it) before any key.
+    std::ofstream(dir / "start.script") << "window " << (dir / "start.png").string() << "\n";
+    ASSERT_EQ(std::system(
+                  ("'" SIM_EXE "' --headless --data '" + data + "' --script '" + (dir / "start.script").string() + "'")
+                      .c_str()),
+              0);
+    const Picture start = readPicture(dir / "start.png");
     Picture shot;
     ASSERT_TRUE(waitFor(
-        window, [](const Picture& p) { return p.w == 400 && p.h == 820; }, shot));
+        window, [&](const Picture& p) { return p.px == start.px; }, shot));
     Frame lcd = lcdOf(shot);
 
     at(KeyPower, "mousedown 1");  // held until the instrument is on
-    lcd = lcdChangedFrom(lcd);
+    lcdChangedFrom(lcd);
     x("xdotool mouseup 1");
+    recorded("release power");
     pcKeys("key F2");  // the Settings list
-    lcd = lcdChangedFrom(lcd);
+    recorded("release f2");
     at(KeyDown, "click 1");
-    lcd = lcdChangedFrom(lcd);
-    pcKeys("keydown Down");  // held into the instrument's own repeat
-    lcd = lcdChangedFrom(lcd);
-    lcd = lcdChangedFrom(lcd);
+    recorded("release down");
+    lcd = lcdOf(screen());
+    pcKeys("keydown Down");  // held into the instrument's own repeat: the press, then a repeat
+    lcdChangedFrom(lcdChangedFrom(lcd));
     x("xdotool keyup Down");
+    recorded("release down");
     at(KeyUp, "mousedown 1 mousemove --window " + window + " 10 10 mouseup 1");  // released off the key
-    lcd = lcdChangedFrom(lcd);
+    recorded("mouse up 10 10");
     x("xdotool mousemove --window " + window + " 30 700 click 1");  // on no key
     pcKeys("key F12");
     const std::string lcdShot = printed("tavrix-lcd-");

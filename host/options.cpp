@@ -9,7 +9,8 @@
 const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
 
 const char* const kUsage =
-    "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--data DIR] [--access-code DDDD]\n"
+    "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--record-script FILE] [--data DIR]\n"
+    "                  [--access-code DDDD]\n"
     "       tavrix-sim --headless [--script FILE] [--scale N] [--data DIR] [--access-code DDDD]\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
     "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
@@ -20,6 +21,9 @@ const char* const kUsage =
     "  --scale N           draw the window N times larger, N = 1..4 (also `window` pictures);\n"
     "                      default: the largest that fits the screen, headless 1\n"
     "  --shots DIR         the window's folder for F12 and Shift+F12 pictures (default: the current one)\n"
+    "  --record-script FILE\n"
+    "                      write the window's key presses and releases, with the time between them,\n"
+    "                      into FILE as they happen: a key script that --headless replays\n"
     "  --data DIR          folder holding serv/ and bmp/ (default: the data folder beside the program)\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --help              this text\n"
@@ -57,6 +61,8 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             opt.scaleGiven = true;
         } else if (a == "--shots") {
             if (!value(opt.shotsDir)) return false;
+        } else if (a == "--record-script") {
+            if (!value(opt.recordScript)) return false;
         } else if (a == "--access-code") {
             std::string code;
             if (!value(code)) return false;
@@ -71,6 +77,10 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     }
     if (opt.headless && !opt.shotsDir.empty()) {
         error = "--shots does nothing with --headless";
+        return false;
+    }
+    if (opt.headless && !opt.recordScript.empty()) {
+        error = "--record-script does nothing with --headless";
         return false;
     }
     return true;

@@ -15,6 +15,8 @@ struct Options {
     int scale = 1;            // the window drawn this many times larger, 1..4
     bool scaleGiven = false;  // --scale was given; otherwise the window takes the largest that fits
     std::string shotsDir;     // where F12 and Shift+F12 write; empty: the folder the program started in
+    // The window's key events are written here as a key script; empty: none.
+    std::string recordScript;
     std::array<uint8_t, 4> accessCode = kDefaultAccessCode;
 };
 

@@ -17,6 +17,7 @@
 #include "host/hotspots.h"
 #include "host/keyboard.h"
 #include "host/png_io.h"
+#include "host/script_recorder.h"
 #include "host/x11_connection.h"
 
 namespace {
@@ -191,9 +192,31 @@ void SdlWindow::takeShot(bool wholeWindow) {
     if (ok) {
         lastShot_ = path;
         std::cout << path << std::endl;
+        if (recorder_) recorder_->shot(now(), wholeWindow, path);
     } else {
         std::cerr << "tavrix-sim: cannot write " << path << std::endl;
     }
+}
+
+void SdlWindow::pointer(bool down, int x, int y) {
+    const int key = hitTestKey(x, y);
+    if (recorder_) {
+        if (key >= 0) {
+            if (down)
+                recorder_->press(now(), key);
+            else
+                recorder_->release(now(), key);
+        } else if (timerRunning(longPressTimer) || timerRunning(repeatTimer)) {
+            // Off every key, a press or release changes something only while a held key's long
+            // press or repeat runs: the press takes them over for no key, the release ends them.
+            // Otherwise it is no instrument key event and is left out.
+            recorder_->mouse(now(), down, x, y);
+        }
+    }
+    if (down)
+        mouseDown(x, y);
+    else
+        mouseUp(x, y);
 }
 
 bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
@@ -208,10 +231,7 @@ bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-            mouseDown(unscaleCoord(e.button.x, n), unscaleCoord(e.button.y, n));
-        else
-            mouseUp(unscaleCoord(e.button.x, n), unscaleCoord(e.button.y, n));
+        pointer(e.type == SDL_MOUSEBUTTONDOWN, unscaleCoord(e.button.x, n), unscaleCoord(e.button.y, n));
         break;
     case SDL_MOUSEMOTION: setCursor(hitTestKey(unscaleCoord(e.motion.x, n), unscaleCoord(e.motion.y, n)) >= 0); break;
     case SDL_KEYDOWN:
@@ -221,11 +241,13 @@ bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
         const SDL_Keycode sym = e.key.keysym.sym;
         const int key = instrumentKeyForPcKey(sym);
         if (e.type == SDL_KEYUP) {
+            if (key >= 0 && recorder_) recorder_->release(now(), key);
             if (key >= 0) releaseKey(key);
             break;
         }
         const Shot shot = shotForPcKey(sym, e.key.keysym.mod);
         if (shot != Shot::None) takeShot(shot == Shot::Window);
+        if (key >= 0 && recorder_) recorder_->press(now(), key);
         if (key >= 0) pressKey(key);
         break;
     }

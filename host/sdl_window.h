@@ -9,6 +9,8 @@
 
 #include "host/composed_host.h"
 
+class ScriptRecorder;
+
 class SdlWindow : public ComposedHost {
 public:
     struct Config {
@@ -34,6 +36,8 @@ public:
     // The note on the cursor file when open() found it missing or refused; empty otherwise.
     const std::string& cursorProblem() const { return cursorProblem_; }
     SDL_Window* sdlWindow() const { return window_; }
+    // Writes every instrument key event and screenshot from here on into `recorder` (nullptr: none).
+    void recordTo(ScriptRecorder* recorder) { recorder_ = recorder; }
 
     // Handles one event at client time nowMs (timers due by then run first); false once the
     // window is to close. Time is handed in, so tests can drive the window on a virtual clock.
@@ -61,6 +65,7 @@ private:
     void show(Rect r);
     void setCursor(bool hand);
     void takeShot(bool wholeWindow);
+    void pointer(bool down, int x, int y);  // a left-button press or release at client pixel (x, y)
     void loadCursor(const std::string& path);
     void writeTimingReport(const char* path);
 
@@ -73,6 +78,7 @@ private:
     std::string cursorProblem_;
     bool presented_ = false;  // talked to the X server since SDL was last asked for events
     std::string lastShot_;
+    ScriptRecorder* recorder_ = nullptr;
     // Timing report for tools/window-cpu.sh (TAVRIX_TIMING=FILE): the first frame, CPU time and how
     // late each wake-up for a due timer came, us.
     int64_t firstFrameRealtimeNs_ = 0, firstFrameCpuUs_ = 0;

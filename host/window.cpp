@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "host/options.h"
+#include "host/script_recorder.h"
 #include "host/sdl_setup.h"
 #include "host/sdl_window.h"
 #include "storage/file_report.h"
@@ -76,6 +79,13 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
         }
         script = &file;
     }
+    // A recording begins with the start script's lines, so that its replay starts from the same
+    // state and clock; the script is read whole first (the recording may even replace its file).
+    std::istringstream startScript;
+    if (script && !opt.recordScript.empty()) {
+        startScript.str(std::string(std::istreambuf_iterator<char>(*script), {}));
+        script = &startScript;
+    }
     if (!haveDisplay()) return noWindow("no display to open the window on (DISPLAY is not set)");
     prepareSdlVideo();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return noWindow(std::string("cannot open a window: ") + SDL_GetError());
@@ -97,10 +107,25 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
         if (!choice.warning.empty()) std::cerr << "tavrix-sim: " << choice.warning << "\n";
         window.setScale(choice.scale);
         status = script ? window.runScript(*script, std::cerr) : 0;
+        // The recording file is made only once the run can go on, so a bad script or no display
+        // leaves a file of that name as it was.
+        ScriptRecorder recorder;
+        std::string error;
+        if (status == 0 && !opt.recordScript.empty()) {
+            if (!recorder.open(opt.recordScript, window.now(), error)) {
+                std::cerr << "tavrix-sim: " << error << "\n";
+                status = 2;
+            } else {
+                if (script)
+                    recorder.copyStartScript(opt.script == "-" ? "(standard input)" : opt.script, startScript.str());
+                window.recordTo(&recorder);
+            }
+        }
         if (status == 0 && !window.open()) status = noWindow(std::string("cannot open a window: ") + SDL_GetError());
         if (window.ok()) {
             if (!window.cursorProblem().empty()) reportFileProblem("%s", window.cursorProblem().c_str());
             status = window.run();
+            recorder.finish(window.now());
         }
     }
     SDL_Quit();

@@ -1,0 +1,49 @@
+// What is done in the window, written down as a key script while it happens (--record-script):
+// every instrument key press and release, and the time between them as `wait` lines, so that the
+// headless runner replaying the file on its virtual clock delivers the same timer expiries between
+// the same key events and reaches the same frames. Each line is written and flushed at once, so a
+// crash or a kill keeps everything up to the last event.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class ScriptRecorder {
+public:
+    ScriptRecorder() = default;
+    ~ScriptRecorder();
+    ScriptRecorder(const ScriptRecorder&) = delete;
+    ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+    // Creates or empties the file; the first `wait` counts from startMs, the host clock when the
+    // recording begins (0, or where a start script left it). False, with the reason, when the
+    // file cannot be written.
+    bool open(const std::string& path, int64_t startMs, std::string& error);
+    bool recording() const { return file_ != nullptr; }
+
+    // The lines of the script that ran before the window opened, named `name`, so that a replay
+    // starts from the same state and clock. Its lines that write files (`lcd`, `window`, ...)
+    // become comments, so the replay does not write them again; keys and waits stay as they are.
+    void copyStartScript(const std::string& name, const std::string& text);
+
+    // Times are the host clock at the moment the window handled the event, ms.
+    void press(int64_t nowMs, int key);
+    void release(int64_t nowMs, int key);
+    // A mouse press or release that hit no key, at client pixel (x, y); written as `mouse down X Y`
+    // or `mouse up X Y`, since the replay must send it through the same hit test.
+    void mouse(int64_t nowMs, bool down, int x, int y);
+    // A screenshot the window wrote, as the comment `# lcd PATH` or `# window PATH` at its moment:
+    // uncommented (with another path) it makes the replay write the same picture.
+    void shot(int64_t nowMs, bool wholeWindow, const std::string& path);
+    // The time up to nowMs (the window closing), so that a replay ends at the same moment; then
+    // the file is closed.
+    void finish(int64_t nowMs);
+
+private:
+    void waitUntil(int64_t nowMs);
+    void line(const std::string& text);
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    int64_t lastMs_ = 0;  // the clock at the end of the last line written
+};

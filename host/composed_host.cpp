@@ -24,6 +24,8 @@ bool ComposedHost::writeWindowPng(const std::string& path, std::string& error) c
 ScriptHooks ComposedHost::scriptHooks() const {
     ScriptHooks hooks;
     hooks.writeWindow = [this](const std::string& path, std::string& error) { return writeWindowPng(path, error); };
+    hooks.windowPicture = &picture_;
+    hooks.windowScale = scale_;
     return hooks;
 }
 

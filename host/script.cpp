@@ -11,6 +11,7 @@
 #include "core/device_state.h"
 #include "host/hotspots.h"
 #include "host/png_io.h"
+#include "host/record_command.h"
 #include "host/sim_host.h"
 
 namespace {
@@ -80,6 +81,7 @@ bool writeLcdPicture(const std::string& path, std::string& error) {
 int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHooks& hooks) {
     std::string text;
     int number = 0;
+    ScriptRecording recording;
     while (std::getline(in, text)) {
         ++number;
         Line line = splitLine(text);
@@ -133,9 +135,21 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
             if (line.rest.empty()) return fail("window takes a path");
             if (!hooks.writeWindow) return fail("this host has no window picture");
             if (!hooks.writeWindow(line.rest, error)) return fail(error);
+        } else if (cmd == "record") {
+            if (line.rest.empty()) return fail("record takes a path, and 'window' for the window picture");
+            if (!recording.record(line.rest, host, hooks, error)) return fail(error);
+        } else if (cmd == "stop") {
+            if (!needWords(1)) return fail("stop takes nothing");
+            if (!recording.stop(error)) return fail(error);
         } else {
             return fail("unknown command '" + cmd + "'");
         }
+        if (!recording.healthy(error)) return fail(error);
+    }
+    std::string error;
+    if (!recording.finish(error)) {
+        err << "script line " << number << ": " << error << "\n";
+        return 2;
     }
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 // The file, chunk by chunk (every number big-endian; each chunk is length, type, data, CRC-32 of
@@ -30,12 +29,6 @@ void putU32(std::vector<uint8_t>& out, uint32_t v) {
 void putU16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(uint8_t(v >> 8));
     out.push_back(uint8_t(v));
-}
-
-// PNG's filters for one row of 3-byte pixels; `up` is the row above (zeros for the first).
-uint8_t paeth(int a, int b, int c) {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
 class ApngWriter : public FrameWriter {
@@ -106,24 +99,21 @@ private:
                std::fwrite(tail, 1, 4, f_) == 4;
     }
 
-    // The part's rows, each with the filter that makes its bytes smallest (summed as signed), deflated
-    // and appended to data_.
+    // The part's rows as PNG's scanlines, deflated and appended to data_. Every row is left
+    // unfiltered: on the LCD's flat colours and thin traces that deflates smaller than with the
+    // predicting filters, even chosen row by row, and costs nothing.
     bool compress(const uint32_t* px, size_t pitch, Rect part) {
         const size_t rowBytes = size_t(part.w) * 3;
         raw_.resize((rowBytes + 1) * part.h);
-        prev_.assign(rowBytes, 0);
-        cur_.resize(rowBytes);
-        try_.resize(rowBytes);
+        uint8_t* out = raw_.data();
         for (int y = 0; y < part.h; ++y) {
             const uint32_t* row = px + size_t(y) * pitch;
+            *out++ = 0;  // filter type: none
             for (int x = 0; x < part.w; ++x) {
-                cur_[3 * x] = uint8_t(row[x] >> 16);
-                cur_[3 * x + 1] = uint8_t(row[x] >> 8);
-                cur_[3 * x + 2] = uint8_t(row[x]);
+                *out++ = uint8_t(row[x] >> 16);
+                *out++ = uint8_t(row[x] >> 8);
+                *out++ = uint8_t(row[x]);
             }
-            uint8_t* out = &raw_[(rowBytes + 1) * y];
-            filterRow(out);
-            cur_.swap(prev_);
         }
         const size_t at = data_.size();
         data_.resize(at + deflateBound(&z_, uLong(raw_.size())));
@@ -137,42 +127,13 @@ private:
         return ok;
     }
 
-    // cur_ filtered against prev_ into out: the filter-type byte, then the row.
-    void filterRow(uint8_t* out) {
-        const size_t n = cur_.size();
-        long best = -1;
-        for (uint8_t type = 0; type < 5; ++type) {
-            long sum = 0;
-            for (size_t i = 0; i < n; ++i) {
-                const int a = i >= 3 ? cur_[i - 3] : 0, b = prev_[i], c = i >= 3 ? prev_[i - 3] : 0;
-                const uint8_t v = filtered(type, cur_[i], a, b, c);
-                try_[i] = v;
-                sum += v < 128 ? v : 256 - v;
-            }
-            if (best < 0 || sum < best) {
-                best = sum;
-                out[0] = type;
-                std::copy(try_.begin(), try_.begin() + long(n), out + 1);
-            }
-        }
-    }
-    static uint8_t filtered(uint8_t type, uint8_t x, int a, int b, int c) {
-        switch (type) {
-        case 1: return uint8_t(x - a);
-        case 2: return uint8_t(x - b);
-        case 3: return uint8_t(x - (a + b) / 2);
-        case 4: return uint8_t(x - paeth(a, b, c));
-        default: return x;
-        }
-    }
-
     std::FILE* f_;
     int w_, h_;
     z_stream z_{};
     bool zInit_ = false;
     uint32_t seq_ = 0, frames_ = 0;
-    // Reused from frame to frame: a chunk's data, the filtered rows, and rows being filtered.
-    std::vector<uint8_t> data_, raw_, prev_, cur_, try_;
+    // Reused from frame to frame: a chunk's data, and the scanlines of a frame.
+    std::vector<uint8_t> data_, raw_;
 };
 
 }  // namespace

@@ -86,6 +86,11 @@ public:
             ok = ok && map;
             for (int i = 0; map && i < local_.count(); ++i) map->Colors[i] = rgb(local_.colour(i));
         }
+        // giflib keeps a copy of the last frame's own table and, given none, drops it unfreed.
+        if (!map && gif_->Image.ColorMap) {
+            GifFreeMapObject(gif_->Image.ColorMap);
+            gif_->Image.ColorMap = nullptr;
+        }
         ok = ok && EGifPutImageDesc(gif_, part.x, part.y, part.w, part.h, false, map) == GIF_OK;
         if (map) GifFreeMapObject(map);
         for (int y = 0; ok && y < part.h; ++y) ok = EGifPutLine(gif_, &indices_[size_t(y) * part.w], part.w) == GIF_OK;

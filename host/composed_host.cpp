@@ -8,6 +8,8 @@ ComposedHost::ComposedHost(const std::string& bmpDir, int scale) : picture_(bmpD
 void ComposedHost::repaint() {
     picture_.repaint();
     repaintKeys();
+    // A new picture of the window (every key released), as a recording of it must see.
+    if (FrameObserver* o = frameObserver()) o->framePresented(false, now());
 }
 
 bool ComposedHost::writeWindowPng(const std::string& path, std::string& error) const {
@@ -24,6 +26,8 @@ bool ComposedHost::writeWindowPng(const std::string& path, std::string& error) c
 ScriptHooks ComposedHost::scriptHooks() const {
     ScriptHooks hooks;
     hooks.writeWindow = [this](const std::string& path, std::string& error) { return writeWindowPng(path, error); };
+    hooks.windowPicture = &picture_;
+    hooks.windowScale = scale_;
     return hooks;
 }
 

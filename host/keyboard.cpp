@@ -25,3 +25,5 @@ Shot shotForPcKey(SDL_Keycode key, uint16_t modifiers) {
     if (key != SDLK_F12) return Shot::None;
     return (modifiers & KMOD_SHIFT) ? Shot::Window : Shot::Lcd;
 }
+
+bool recordsForPcKey(SDL_Keycode key) { return key == SDLK_F9; }

@@ -1,4 +1,4 @@
-// The PC keyboard as the instrument's keys, and the screenshot keys.
+// The PC keyboard as the instrument's keys, the screenshot keys and the recording key.
 #pragma once
 #include <SDL_keycode.h>
 
@@ -11,3 +11,6 @@ int instrumentKeyForPcKey(SDL_Keycode key);
 enum class Shot { None, Lcd, Window };
 // F12 saves the LCD, Shift+F12 the whole window.
 Shot shotForPcKey(SDL_Keycode key, uint16_t modifiers);
+
+// F9 starts a recording of the window, and stops it.
+bool recordsForPcKey(SDL_Keycode key);

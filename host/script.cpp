@@ -12,6 +12,7 @@
 #include "host/hotspots.h"
 #include "host/png_io.h"
 #include "host/screen_state.h"
+#include "host/record_command.h"
 #include "host/sim_host.h"
 
 namespace {
@@ -81,6 +82,7 @@ bool writeLcdPicture(const std::string& path, std::string& error) {
 int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHooks& hooks) {
     std::string text;
     int number = 0;
+    ScriptRecording recording;
     while (std::getline(in, text)) {
         ++number;
         Line line = splitLine(text);
@@ -137,9 +139,21 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
         } else if (cmd == "state") {
             if (line.rest.empty()) return fail("state takes a path");
             if (!writeScreenState(line.rest, error)) return fail(error);
+        } else if (cmd == "record") {
+            if (line.rest.empty()) return fail("record takes a path, and 'window' for the window picture");
+            if (!recording.record(line.rest, host, hooks, error)) return fail(error);
+        } else if (cmd == "stop") {
+            if (!needWords(1)) return fail("stop takes nothing");
+            if (!recording.stop(error)) return fail(error);
         } else {
             return fail("unknown command '" + cmd + "'");
         }
+        if (!recording.healthy(error)) return fail(error);
+    }
+    std::string error;
+    if (!recording.finish(error)) {
+        err << "script line " << number << ": " << error << "\n";
+        return 2;
     }
     return 0;
 }

@@ -8,6 +8,10 @@
 //   lcd PATH                    the LCD as .raw (161,472 bytes: blue, green, red, 0) or .png
 //   window PATH                 the composed window picture as .png (where the host has one)
 //   state PATH                  the meaning of the screen shown as .json (host/screen_state.h)
+//   record PATH [window]        from here on, every presented frame of the LCD (or of the window
+//                               picture) into an animated .gif, or .apng / .png
+//   stop                        ends the recording and writes its file; a script that ends while
+//                               recording stops it there
 // KEY is power exit enter left right down up f1 f2 f3 f4, or an index 0..10. Blank lines and
 // lines starting with '#' are skipped.
 #pragma once
@@ -16,10 +20,15 @@
 #include <string>
 
 class SimHost;
+class WindowPicture;
 
 struct ScriptHooks {
     // Writes the window picture; empty when the host has none.
     std::function<bool(const std::string& path, std::string& error)> writeWindow;
+    // The window picture `record PATH window` records, drawn windowScale times larger; null when
+    // the host has none.
+    const WindowPicture* windowPicture = nullptr;
+    int windowScale = 1;
 };
 
 // Runs every line; on the first bad line prints "script line N: <reason>" to err and returns 2.

@@ -24,16 +24,17 @@ namespace {
 
 SDL_Rect toSdl(Rect r, int n) { return {r.x * n, r.y * n, r.w * n, r.h * n}; }
 
-// "<dir>/tavrix-<what>-YYYYMMDD-HHMMSS.png", with -2, -3, ... when that name is taken.
-std::string shotPath(const std::string& dir, const char* what) {
+// "<dir>/tavrix-<what>-YYYYMMDD-HHMMSS.png" (or another ending), with -2, -3, ... when that name
+// is taken.
+std::string shotPath(const std::string& dir, const char* what, const char* ending = ".png") {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = (std::filesystem::path(dir) / (std::string("tavrix-") + what + "-" + stamp)).string();
-    std::string path = base + ".png";
-    for (int i = 2; std::filesystem::exists(path); ++i) path = base + "-" + std::to_string(i) + ".png";
+    std::string path = base + ending;
+    for (int i = 2; std::filesystem::exists(path); ++i) path = base + "-" + std::to_string(i) + ending;
     return path;
 }
 
@@ -84,6 +85,7 @@ int SdlWindow::runScript(std::istream& in, std::ostream& err) {
 }
 
 SdlWindow::~SdlWindow() {
+    if (recording_) stopRecording();  // closing the window ends a recording as F9 would
     if (hand_) SDL_FreeCursor(hand_);
     if (staging_) SDL_FreeSurface(staging_);
     if (window_) SDL_DestroyWindow(window_);
@@ -219,6 +221,31 @@ void SdlWindow::pointer(bool down, int x, int y) {
         mouseUp(x, y);
 }
 
+// F9: the whole window picture at its scale, on the window's clock, into the shots folder. An
+// animated PNG, as a GIF cannot hold the skin's colours; its path is printed once it is written.
+void SdlWindow::toggleRecording() {
+    if (recording_) {
+        stopRecording();
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(config_.shotsDir, ec);
+    std::string error;
+    recording_ = Recorder::start(*this, shotPath(config_.shotsDir, "window", ".apng"), &picture(), scale(), error);
+    if (!recording_) std::cerr << "tavrix-sim: " << error << std::endl;
+}
+
+void SdlWindow::stopRecording() {
+    std::string error;
+    if (recording_->stop(error)) {
+        lastRecording_ = recording_->path();
+        std::cout << lastRecording_ << std::endl;
+    } else {
+        std::cerr << "tavrix-sim: " << error << std::endl;
+    }
+    recording_.reset();
+}
+
 bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
     advanceTo(nowMs);
     const int n = scale();
@@ -248,6 +275,7 @@ bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
         const Shot shot = shotForPcKey(sym, e.key.keysym.mod);
         if (shot != Shot::None) takeShot(shot == Shot::Window);
         if (key >= 0 && recorder_) recorder_->press(now(), key);
+        if (recordsForPcKey(sym)) toggleRecording();
         if (key >= 0) pressKey(key);
         break;
     }

@@ -1,13 +1,15 @@
 // The desktop window: the window picture on an SDL window surface, the mouse and the PC keyboard
-// as the instrument's keys, the hand cursor, screenshots, and the timers on real time.
+// as the instrument's keys, the hand cursor, screenshots, recordings, and the timers on real time.
 #pragma once
 #include <SDL.h>
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/composed_host.h"
+#include "host/recorder.h"
 
 class ScriptRecorder;
 
@@ -49,6 +51,9 @@ public:
     void repaint() override;  // also puts the whole picture on the screen
     bool handShown() const { return handShown_; }
     const std::string& lastShot() const { return lastShot_; }
+    // The recording F9 started, or null; the file F9 (or closing the window) last wrote.
+    const Recorder* recording() const { return recording_.get(); }
+    const std::string& lastRecording() const { return lastRecording_; }
 
 protected:
     void showLcd() override;
@@ -66,6 +71,8 @@ private:
     void setCursor(bool hand);
     void takeShot(bool wholeWindow);
     void pointer(bool down, int x, int y);  // a left-button press or release at client pixel (x, y)
+    void toggleRecording();
+    void stopRecording();
     void loadCursor(const std::string& path);
     void writeTimingReport(const char* path);
 
@@ -79,6 +86,8 @@ private:
     bool presented_ = false;  // talked to the X server since SDL was last asked for events
     std::string lastShot_;
     ScriptRecorder* recorder_ = nullptr;
+    std::unique_ptr<Recorder> recording_;
+    std::string lastRecording_;
     // Timing report for tools/window-cpu.sh (TAVRIX_TIMING=FILE): the first frame, CPU time and how
     // late each wake-up for a due timer came, us.
     int64_t firstFrameRealtimeNs_ = 0, firstFrameCpuUs_ = 0;

@@ -10,12 +10,14 @@ SimHost::~SimHost() { setHost(nullptr); }
 void SimHost::presentLcd() {
     ++presents_;
     showLcd();
+    if (observer_) observer_->framePresented(true, nowMs_);
 }
 
 void SimHost::drawKey(int key, bool pressed) {
     if (key < 0 || key >= 11) return;
     keyPressed_[key] = pressed;
     showKey(key, pressed);
+    if (observer_) observer_->framePresented(false, nowMs_);
 }
 
 void SimHost::setHandCursor() { showHandCursor(); }

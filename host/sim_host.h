@@ -8,6 +8,16 @@
 #include "core/power.h"
 #include "host/timer_set.h"
 
+// Told of every frame the host presents, at the clock's time: the LCD, or (lcd false) a key
+// picture drawn. Recordings watch through it; a host with none pays one pointer test.
+class FrameObserver {
+public:
+    virtual void framePresented(bool lcd, int64_t tMs) = 0;
+
+protected:
+    ~FrameObserver() = default;
+};
+
 class SimHost : public Host {
 public:
     SimHost();
@@ -37,6 +47,9 @@ public:
     bool keyShownPressed(int k) const { return k >= 0 && k < 11 && keyPressed_[k]; }
     void repaintKeys();  // after a full repaint every key looks as the skin shows it
     uint64_t presentCount() const { return presents_; }
+    // The one observer of presented frames, or null; it is told after the frame is shown.
+    void setFrameObserver(FrameObserver* o) { observer_ = o; }
+    FrameObserver* frameObserver() const { return observer_; }
 
 protected:
     // Presentation hooks of a real window; the headless host draws nothing.
@@ -51,4 +64,5 @@ private:
     int64_t nowMs_ = 0;
     bool keyPressed_[11] = {};
     uint64_t presents_ = 0;
+    FrameObserver* observer_ = nullptr;
 };

@@ -6,9 +6,9 @@
 # As root it installs with apt-get; otherwise it prints the packages to install and fails.
 set -euo pipefail
 case "${1:-run}" in
-  run) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev) ;;
-  test) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps) ;;
-  fuzz) packages=(clang libclang-rt-14-dev make cmake pkg-config libpng-dev) ;;
+  run) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev) ;;
+  test) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps python3-pil) ;;
+  fuzz) packages=(clang libclang-rt-14-dev make cmake pkg-config libpng-dev libgif-dev) ;;
   *) echo "usage: $0 run|test|fuzz" >&2; exit 2 ;;
 esac
 missing=()

@@ -1,4 +1,4 @@
-// The PC keyboard as the instrument's keys, and the screenshot keys.
+// The PC keyboard as the instrument's keys, the screenshot keys and the recording key.
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@ TEST(Keyboard, PcKeysStandForInstrumentKeys) {
         {SDLK_F3, KeyF3},
         {SDLK_F4, KeyF4},
         {SDLK_F5, -1},
+        {SDLK_F9, -1},
         {SDLK_F12, -1},
         {SDLK_q, -1},
         {SDLK_SPACE, -1},
@@ -43,6 +44,11 @@ TEST(Keyboard, F12SavesTheLcdAndShiftF12TheWindow) {
     EXPECT_EQ(shotForPcKey(SDLK_F12, KMOD_RSHIFT | KMOD_CAPS), Shot::Window);
     EXPECT_EQ(shotForPcKey(SDLK_F11, KMOD_NONE), Shot::None);
     EXPECT_EQ(shotForPcKey(SDLK_p, KMOD_LSHIFT), Shot::None);
+}
+
+TEST(Keyboard, F9AloneRecords) {
+    EXPECT_TRUE(recordsForPcKey(SDLK_F9));
+    for (SDL_Keycode k : {SDLK_F8, SDLK_F10, SDLK_F12, SDLK_r}) EXPECT_FALSE(recordsForPcKey(k)) << SDL_GetKeyName(k);
 }
 
 }  // namespace

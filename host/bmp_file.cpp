@@ -95,19 +95,12 @@ void allocate(const BmpLayout& l, Picture& out) {
     out.px.resize(n);
 }
 
-}  // namespace
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out, std::string* problem) {
-    BmpLayout l;
-    if (const char* why = parseBmpHeader(bytes, size, size, l)) return refuse(problem, why);
-    allocate(l, out);
-    for (int i = 0; i < l.height; ++i) decodeRow(l, bytes + l.offset + l.stride * size_t(i), i, out);
-    return true;
-}
-
-// Rows are read a block at a time: a large skin never sits in memory twice.
-bool loadBmp(const std::string& path, Picture& out, std::string* problem) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+// Opens the file and checks its header against its size, leaving it at the first pixel row: what
+// both probing and loading do first, so that they refuse a file for the same reason.
+bool openBmp(const std::string& path, File& f, BmpLayout& l, std::string* problem) {
+    f.reset(std::fopen(path.c_str(), "rb"));
     if (!f) {
         if (errno != ENOENT && errno != ENOTDIR) return refuse(problem, "cannot be read");
         if (problem) *problem = "missing";
@@ -122,9 +115,35 @@ bool loadBmp(const std::string& path, Picture& out, std::string* problem) {
     if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return refuse(problem, "cannot be read");
     const size_t got = std::fread(header, 1, sizeof header, f.get());
     if (std::ferror(f.get())) return refuse(problem, "cannot be read");
-    BmpLayout l;
     if (const char* why = parseBmpHeader(header, got, size_t(size), l)) return refuse(problem, why);
     if (std::fseek(f.get(), long(l.offset), SEEK_SET) != 0) return refuse(problem, "cannot be read");
+    return true;
+}
+
+}  // namespace
+
+bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out, std::string* problem) {
+    BmpLayout l;
+    if (const char* why = parseBmpHeader(bytes, size, size, l)) return refuse(problem, why);
+    allocate(l, out);
+    for (int i = 0; i < l.height; ++i) decodeRow(l, bytes + l.offset + l.stride * size_t(i), i, out);
+    return true;
+}
+
+bool probeBmp(const std::string& path, int& width, int& height, std::string* problem) {
+    File f(nullptr, std::fclose);
+    BmpLayout l;
+    if (!openBmp(path, f, l, problem)) return false;
+    width = l.width;
+    height = l.height;
+    return true;
+}
+
+// Rows are read a block at a time: a large skin never sits in memory twice.
+bool loadBmp(const std::string& path, Picture& out, std::string* problem) {
+    File f(nullptr, std::fclose);
+    BmpLayout l;
+    if (!openBmp(path, f, l, problem)) return false;
     allocate(l, out);
     const int blockRows = int(std::max<size_t>(1, (64u << 10) / l.stride));
     std::vector<uint8_t> block(l.stride * size_t(std::min(blockRows, l.height)));

@@ -114,8 +114,8 @@ void WindowPicture::load() const {
     // as well, at the size already given out, and its note is added to problems().
     const std::string kChanged = "changed since the start";
     std::string problem;
-    if (skinFromFile_ && !(loadBmp(bmpDir_ + "TavrixPlus.bmp", skin_, &problem) && skin_.w == canvas_.w &&
-                           skin_.h == canvas_.h)) {
+    if (skinFromFile_ &&
+        !(loadBmp(bmpDir_ + "TavrixPlus.bmp", skin_, &problem) && skin_.w == canvas_.w && skin_.h == canvas_.h)) {
         problems_.push_back(standInNote(bmpDir_ + "TavrixPlus.bmp", skin_.w ? kChanged : problem));
         skinFromFile_ = false;
         ++standIns_;

@@ -95,6 +95,29 @@ void allocate(const BmpLayout& l, Picture& out) {
     out.px.resize(n);
 }
 
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// Opens the file and checks its header against its size: what both probing and loading do first,
+// so that they refuse a file for the same reason.
+bool openBmp(const std::string& path, File& f, BmpLayout& l, std::string* problem) {
+    f.reset(std::fopen(path.c_str(), "rb"));
+    if (!f) {
+        if (errno != ENOENT && errno != ENOTDIR) return refuse(problem, "cannot be read");
+        if (problem) *problem = "missing";
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return refuse(problem, "not a file");
+    // The size as the file system gives it: seeking to the end would read the file's last block.
+    if (st.st_size > kMaxBmpFileBytes) return refuse(problem, "larger than 64 MB");
+    const auto size = size_t(st.st_size);
+    uint8_t header[54];
+    const size_t got = std::fread(header, 1, sizeof header, f.get());
+    if (std::ferror(f.get())) return refuse(problem, "cannot be read");
+    if (const char* why = parseBmpHeader(header, got, size, l)) return refuse(problem, why);
+    return true;
+}
+
 }  // namespace
 
 bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out, std::string* problem) {
@@ -105,25 +128,20 @@ bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out, std::string* pro
     return true;
 }
 
+bool probeBmp(const std::string& path, int& width, int& height, std::string* problem) {
+    File f(nullptr, std::fclose);
+    BmpLayout l;
+    if (!openBmp(path, f, l, problem)) return false;
+    width = l.width;
+    height = l.height;
+    return true;
+}
+
 // Rows are read a block at a time: a large skin never sits in memory twice.
 bool loadBmp(const std::string& path, Picture& out, std::string* problem) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f) {
-        if (errno != ENOENT && errno != ENOTDIR) return refuse(problem, "cannot be read");
-        if (problem) *problem = "missing";
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return refuse(problem, "not a file");
-    long size = -1;
-    if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
-    if (size > kMaxBmpFileBytes) return refuse(problem, "larger than 64 MB");
-    uint8_t header[54];
-    if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return refuse(problem, "cannot be read");
-    const size_t got = std::fread(header, 1, sizeof header, f.get());
-    if (std::ferror(f.get())) return refuse(problem, "cannot be read");
+    File f(nullptr, std::fclose);
     BmpLayout l;
-    if (const char* why = parseBmpHeader(header, got, size_t(size), l)) return refuse(problem, why);
+    if (!openBmp(path, f, l, problem)) return false;
     if (std::fseek(f.get(), long(l.offset), SEEK_SET) != 0) return refuse(problem, "cannot be read");
     allocate(l, out);
     const int blockRows = int(std::max<size_t>(1, (64u << 10) / l.stride));

@@ -18,3 +18,6 @@ inline constexpr long kMaxBmpFileBytes = 64L << 20;
 bool decodeBmp(const uint8_t* bytes, size_t size, Picture& out, std::string* problem = nullptr);
 // Reads and decodes a file.
 bool loadBmp(const std::string& path, Picture& out, std::string* problem = nullptr);
+// Reads only the header: the picture's size, or the same refusal loadBmp would give (loadBmp can
+// still fail afterwards when the file changes in between).
+bool probeBmp(const std::string& path, int& width, int& height, std::string* problem = nullptr);

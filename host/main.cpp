@@ -1,62 +1,46 @@
-// tavrix-sim: the instrument in a window, or headless driven by a key script.
-#include <fstream>
-#include <iostream>
+// tavrix-sim: the program users start. Headless it runs a key script itself and never loads the
+// window toolkit; for the window it becomes tavrix-sim-window, the program beside it, with the same
+// arguments, once the options and the data folder have passed the same checks there would be.
+#include <unistd.h>
 
-#include "core/config.h"
-#include "host/composed_host.h"
-#include "host/options.h"
-#include "host/script.h"
-#include "host/sim_host.h"
-#include "storage/settings.h"
-#if TAVRIX_WITH_WINDOW
-#include "host/window.h"
-#endif
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/program_start.h"
 
 namespace {
 
-int runHeadless(const Options& opt) {
-    ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
-    host.reportPictureProblems();
-    const ScriptHooks hooks = host.scriptHooks();
-    if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
-    std::ifstream in(opt.script);
-    if (!in) {
-        std::cerr << "tavrix-sim: cannot read script " << opt.script << "\n";
-        return 2;
-    }
-    return runScript(in, host, std::cerr, hooks);
+#ifdef TAVRIX_WINDOW_PROGRAM
+// Replaces this process by the window program in this program's folder; returns only when that
+// cannot be done.
+int startWindowProgram(int argc, char** argv) {
+    // The folder defaultDataDir looks in: the real executable's, also when started through a link.
+    const std::string path =
+        (std::filesystem::path(defaultDataDir(argv[0])).parent_path() / TAVRIX_WINDOW_PROGRAM).string();
+    std::vector<char*> args(argv, argv + argc);
+    args[0] = const_cast<char*>(path.c_str());
+    args.push_back(nullptr);
+    execv(path.c_str(), args.data());
+    const int err = errno;
+    std::cerr << "tavrix-sim: cannot start the window program " << path << " ("
+              << (err == ENOENT ? "missing" : std::strerror(err))
+              << "); use --headless to run a key script without a window\n";
+    return 2;
 }
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
-    std::string error;
-    if (!parseOptions(argc, argv, opt, error)) {
-        std::cerr << "tavrix-sim: " << error << "\ntry 'tavrix-sim --help'\n";
-        return 2;
-    }
-    if (opt.help) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (opt.version) {
-        std::cout << kVersion << "\n";
-        return 0;
-    }
-    calibrationAccessCode = opt.accessCode;
-    // The data folder, checked before anything is shown: without its serv/ the instrument would
-    // start on nothing but defaults, as if the user's settings were gone.
-    std::string data = opt.dataDir.empty() ? defaultDataDir(argv[0]) : opt.dataDir;
-    if (!isDataFolder(data)) {
-        std::cerr << "tavrix-sim: no data folder at " << data << " (it needs serv/ and bmp/)\n";
-        return 2;
-    }
-    while (data.size() > 1 && data.back() == '/') data.pop_back();  // paths made from it read plainly
-    setDataDir(data.c_str());
+    if (const int status = startProgram(argc, argv, opt); status >= 0) return status;
     if (opt.headless) return runHeadless(opt);
-#if TAVRIX_WITH_WINDOW
-    return runWindow(opt);
+#ifdef TAVRIX_WINDOW_PROGRAM
+    return startWindowProgram(argc, argv);
 #else
     std::cerr << "tavrix-sim: this build has no window (configured with TAVRIX_WINDOW=OFF); use --headless\n";
     return 2;

@@ -12,8 +12,10 @@ namespace {
 constexpr uint32_t kBody = 0x2C2F33, kKeyFace = 0x4A4E54, kKeyRim = 0x8A9099, kBezel = 0x15171A;
 
 // A plain instrument: a dark body, a bezel round the LCD and a round face at every hotspot.
-Picture standInSkin() {
-    Picture p{WindowPicture::kStandInW, WindowPicture::kStandInH, {}};
+// Drawn at w x h, at least the smallest skin: kStandInW x kStandInH, or the size a skin file that
+// became unreadable had said.
+Picture standInSkin(int w, int h) {
+    Picture p{w, h, {}};
     p.px.assign(size_t(p.w) * p.h, kBody);
     const Rect lcd = WindowPicture::lcdRect();
     for (int y = lcd.y - 12; y < lcd.y + lcd.h + 12; ++y)
@@ -59,20 +61,25 @@ Rect WindowPicture::keyRect(int key) {
     return {s.cx - s.hw, s.cy - s.hh, 2 * s.hw, 2 * s.hh};
 }
 
-WindowPicture::WindowPicture(const std::string& bmpDir) {
+// Only the headers are read here, which is enough to know every problem and the window's size: a
+// run that never shows or writes the window picture does not pay for decoding it (most headless
+// runs). The pixels are read by load() when the picture is first used.
+WindowPicture::WindowPicture(const std::string& bmpDir) : bmpDir_(bmpDir) {
     // A picture of another size than its place needs is refused, as a damaged file is.
     std::string problem;
-    auto sized = [&](const Picture& p, bool fits, const std::string& need) {
-        if (!fits) problem = "refused (" + std::to_string(p.w) + " x " + std::to_string(p.h) + " pixels, " + need + ")";
+    auto sized = [&](int w, int h, bool fits, const std::string& need) {
+        if (!fits) problem = "refused (" + std::to_string(w) + " x " + std::to_string(h) + " pixels, " + need + ")";
         return fits;
     };
     // Key pictures are drawn for the skin they sit on: a stand-in skin takes stand-in keys.
     const std::string skinPath = bmpDir + "TavrixPlus.bmp";
-    const bool skinLoaded = loadBmp(skinPath, skin_, &problem) &&
-                            sized(skin_, skin_.w >= kMinSkinW && skin_.h >= kMinSkinH,
-                                  "needs at least " + std::to_string(kMinSkinW) + " x " + std::to_string(kMinSkinH));
-    if (!skinLoaded) {
-        skin_ = standInSkin();
+    int w = 0, h = 0;
+    skinFromFile_ = probeBmp(skinPath, w, h, &problem) &&
+                    sized(w, h, w >= kMinSkinW && h >= kMinSkinH,
+                          "needs at least " + std::to_string(kMinSkinW) + " x " + std::to_string(kMinSkinH));
+    if (!skinFromFile_) {
+        w = kStandInW;
+        h = kStandInH;
         ++standIns_;
         problems_.push_back(standInNote(skinPath, problem));
     }
@@ -80,22 +87,67 @@ WindowPicture::WindowPicture(const std::string& bmpDir) {
         const Rect r = keyRect(k);
         const std::string need = "needs " + std::to_string(r.w) + " x " + std::to_string(r.h);
         for (int pressed = 0; pressed < 2; ++pressed) {
-            Picture& p = keys_[k][pressed];
-            const std::string path = bmpDir + (pressed ? kKeySpots[k].pressedFile : kKeySpots[k].releasedFile);
-            if (skinLoaded && loadBmp(path, p, &problem) && sized(p, p.w == r.w && p.h == r.h, need)) continue;
-            if (skinLoaded) problems_.push_back(standInNote(path, problem));
-            p = pressed ? pushedIn(crop(skin_, r), kKeySpots[k]) : crop(skin_, r);
+            int kw = 0, kh = 0;
+            bool& fromFile = keyFromFile_[k][pressed];
+            fromFile = skinFromFile_ && probeBmp(keyPath(k, pressed), kw, kh, &problem) &&
+                       sized(kw, kh, kw == r.w && kh == r.h, need);
+            if (fromFile) continue;
+            if (skinFromFile_) problems_.push_back(standInNote(keyPath(k, pressed), problem));
             ++standIns_;
         }
     }
     // The canvas is filled from the skin when first read: the window shows the skin, the keys and
     // the LCD from where they are kept, and a copy of them all is needed only for a picture of
     // the whole window.
-    canvas_.w = skin_.w;
-    canvas_.h = skin_.h;
+    canvas_.w = w;
+    canvas_.h = h;
+}
+
+std::string WindowPicture::keyPath(int key, bool pressed) const {
+    return bmpDir_ + (pressed ? kKeySpots[key].pressedFile : kKeySpots[key].releasedFile);
+}
+
+void WindowPicture::load() const {
+    if (loaded_) return;
+    loaded_ = true;
+    // A file that passed its header check but cannot be read now (changed since) gets its stand-in
+    // as well, at the size already given out, and its note is added to problems().
+    const std::string kChanged = "changed since the start";
+    std::string problem;
+    if (skinFromFile_ &&
+        !(loadBmp(bmpDir_ + "TavrixPlus.bmp", skin_, &problem) && skin_.w == canvas_.w && skin_.h == canvas_.h)) {
+        problems_.push_back(standInNote(bmpDir_ + "TavrixPlus.bmp", skin_.w ? kChanged : problem));
+        skinFromFile_ = false;
+        ++standIns_;
+    }
+    if (!skinFromFile_) skin_ = standInSkin(canvas_.w, canvas_.h);
+    for (int k = 0; k < 11; ++k) {
+        const Rect r = keyRect(k);
+        for (int pressed = 0; pressed < 2; ++pressed) {
+            Picture& p = keys_[k][pressed];
+            if (keyFromFile_[k][pressed] && !skinFromFile_) ++standIns_;  // drawn for the stand-in skin
+            if (keyFromFile_[k][pressed] && skinFromFile_) {
+                if (loadBmp(keyPath(k, pressed), p, &problem) && p.w == r.w && p.h == r.h) continue;
+                problems_.push_back(standInNote(keyPath(k, pressed), p.w ? kChanged : problem));
+                ++standIns_;
+            }
+            p = pressed ? pushedIn(crop(skin_, r), kKeySpots[k]) : crop(skin_, r);
+        }
+    }
+}
+
+const Picture& WindowPicture::keyPicture(int key, bool pressed) const {
+    load();
+    return keys_[key][pressed ? 1 : 0];
+}
+
+const Picture& WindowPicture::skin() const {
+    load();
+    return skin_;
 }
 
 void WindowPicture::ensureCanvas() const {
+    load();
     if (!fromSkin_) return;
     canvas_.px = skin_.px;
     fromSkin_ = false;

@@ -8,9 +8,10 @@
 
 class WindowPicture {
 public:
-    // Loads the skin and the 22 key pictures from bmpDir; each one that is missing or unusable is
+    // The skin and the 22 key pictures from bmpDir; each one that is missing or unusable is
     // replaced by a plainly drawn stand-in, so the window always works, and noted in problems().
     // With a stand-in skin the key pictures are not read: they are drawn for the stand-in.
+    // Here only their headers are checked; the pixels are read when the picture is first used.
     explicit WindowPicture(const std::string& bmpDir);
 
     // The picture as the window shows it. The LCD part is brought up to date here, when the
@@ -25,8 +26,8 @@ public:
     // One line for each file that was missing or refused, in the order they were read (see
     // standInNote); empty when every picture loaded.
     const std::vector<std::string>& problems() const { return problems_; }
-    const Picture& keyPicture(int key, bool pressed) const { return keys_[key][pressed ? 1 : 0]; }
-    const Picture& skin() const { return skin_; }
+    const Picture& keyPicture(int key, bool pressed) const;
+    const Picture& skin() const;
 
     void repaint();  // the skin over everything, then the LCD: every key looks as the skin shows it
     // The key's picture into its rectangle. Like the LCD, the canvas catches up when it is read,
@@ -39,10 +40,17 @@ public:
     static constexpr int kStandInW = 400, kStandInH = 820;
 
 private:
+    std::string keyPath(int key, bool pressed) const;
+    void load() const;  // the pixels of the skin and the key pictures, once
     void copyIn(const Picture& from, Rect to) const;
     void ensureCanvas() const;
-    Picture skin_;
-    Picture keys_[11][2];  // [key][0 released, 1 pressed]
+    std::string bmpDir_;
+    mutable bool loaded_ = false;
+    // Whether the header check found the file usable; otherwise a stand-in is drawn.
+    mutable bool skinFromFile_ = false;
+    bool keyFromFile_[11][2] = {};
+    mutable Picture skin_;
+    mutable Picture keys_[11][2];  // [key][0 released, 1 pressed]
     mutable Picture canvas_;
     mutable bool lcdStale_ = true;
     mutable bool fromSkin_ = true;  // the canvas is to be the skin again before it is used
@@ -50,8 +58,8 @@ private:
     // own earlier picture is covered by the later one): key * 2 + pressed.
     mutable uint8_t pendingKeys_[11] = {};
     mutable int pendingCount_ = 0;
-    int standIns_ = 0;
-    std::vector<std::string> problems_;
+    mutable int standIns_ = 0;
+    mutable std::vector<std::string> problems_;
 };
 
 // "PATH: PROBLEM; a drawn stand-in is used", PROBLEM being "missing" or "refused (REASON)" as

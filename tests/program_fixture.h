@@ -13,10 +13,14 @@ class ProgramTest : public HostTest {
 protected:
     std::string errText;  // what the last run wrote on standard error
     // Runs tavrix-sim with `args` and `script` on standard input; returns its exit status.
-    int sim(const std::string& args, const std::string& script) {
+    int sim(const std::string& args, const std::string& script) { return runProgram(SIM_EXE, args, script); }
+    // The same for the executable at `exe`, its environment changed by `env`: arguments of env(1)
+    // such as "-u DISPLAY" or "NAME=VALUE".
+    int runProgram(const std::string& exe, const std::string& args, const std::string& script,
+                   const std::string& env = "") {
         const auto scriptFile = dir / "script.txt", errFile = dir / "stderr.txt";
         std::ofstream(scriptFile) << script;
-        const std::string cmd = std::string("'") + SIM_EXE + "' " + args + " < '" + scriptFile.string() + "' 2> '" +
+        const std::string cmd = "env " + env + " '" + exe + "' " + args + " < '" + scriptFile.string() + "' 2> '" +
                                 errFile.string() + "' > /dev/null";
         const int raw = std::system(cmd.c_str());
         std::ifstream e(errFile);

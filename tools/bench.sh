@@ -2,7 +2,9 @@
 # Measures speed (not part of the tests): builds the optimised benchmark build, times one event of
 # every screen against a copy of the LCD frame (bench/screen_bench, which prints the table and fails
 # when a screen is over its budget), then times the headless batch run of ten minutes of the return
-# analyzer (6,000 frames and one PNG), which must take under a second.
+# analyzer (6,000 frames and one PNG), which must take under a second; the CPU time of a headless
+# run of the empty script (the start alone: under 4 ms, the best of 30 runs); and 1,000 short
+# scripts run one process each, as a batch of screenshots would be (under 10 s in all).
 # Usage: tools/bench.sh [screen_bench arguments, e.g. --benchmark_filter=Return]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,4 +32,33 @@ verdict="within its budget"
 [ "$best" -lt 1000 ] || { verdict="OVER"; status=1; }
 echo
 echo "headless: 10 min of the return analyzer (6,000 frames) and one PNG in $best ms (best of 3; budget 1000 ms): $verdict"
+
+# The start: the CPU time (user + system) of a whole headless run of the empty script.
+if cpu=$(build/bench/bench/child_cpu 30 "$sim" --headless --data "$work/data"); then
+  read -r cpu_best cpu_median <<<"$cpu"
+  verdict="within its budget"
+  [ "$cpu_best" -lt 4000 ] || { verdict="OVER"; status=1; }
+  printf 'headless start: the empty script in %d.%02d ms of CPU (best of 30, median %d.%02d ms; budget 4 ms): %s\n' \
+    $((cpu_best / 1000)) $((cpu_best % 1000 / 10)) $((cpu_median / 1000)) $((cpu_median % 1000 / 10)) "$verdict"
+else
+  echo "headless start: the empty script did not run" >&2
+  status=1
+fi
+
+# A batch: 1,000 short scripts (power on, a few keys, one LCD picture), one process each.
+mkdir "$work/batch"
+keys=("tap f2" "tap f3" "tap down\ntap enter" "tap f1\ntap up" "tap right\ntap right" "tap down\ntap down\ntap enter")
+for i in $(seq -w 0 999); do
+  printf "hold power 1000\n${keys[$((10#$i % ${#keys[@]}))]}\nwait 300\nlcd %s\n" "$work/batch/$i.png" > "$work/batch/$i.script"
+done
+t0=$(date +%s%N)
+for f in "$work/batch"/*.script; do
+  "$sim" --headless --data "$work/data" --script "$f" || { echo "batch: $f failed" >&2; status=1; break; }
+done
+t=$((($(date +%s%N) - t0) / 1000000))
+shots=$(find "$work/batch" -name '*.png' -size +0 | wc -l)
+[ "$shots" -eq 1000 ] || { echo "batch: $shots of 1000 pictures written" >&2; status=1; }
+verdict="within its budget"
+[ "$t" -lt 10000 ] || { verdict="OVER"; status=1; }
+echo "headless batch: 1,000 short scripts, one process each, in $t ms (budget 10,000 ms): $verdict"
 exit $status

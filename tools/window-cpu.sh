@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 secs=${2:-20}
-sim="$(realpath "$build/tavrix-sim")"
+sim="$(realpath "$build/tavrix-sim")"  # started as users start it: it becomes tavrix-sim-window
 cmake --build "$build" --target window-floor >/dev/null
 floor="$(realpath "$build/window-floor")"
 for tool in Xvfb xdotool /usr/bin/time; do

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,16 +42,23 @@ std::vector<uint8_t> makeBmp(int w, int h, int bits = 24, bool topDown = false) 
 
 uint32_t expected(int x, int y) { return uint32_t(uint8_t(x)) << 16 | uint32_t(uint8_t(y)) << 8 | 0x5A; }
 
-// The two ways in: bytes in memory, and a file read a block of rows at a time.
-bool fromFile(const std::vector<uint8_t>& bytes, Picture& p, std::string* problem) {
+// The two ways in: bytes in memory, and a file read a block of rows at a time; and the header
+// check of a file, which must refuse what loading refuses, for the same reason.
+bool throughFile(const std::vector<uint8_t>& bytes, const std::function<bool(const std::string&)>& read) {
     const auto path = std::filesystem::temp_directory_path() / ("tavrix-bmp-" + std::to_string(::getpid()) + ".bmp");
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    const bool ok = loadBmp(path.string(), p, problem);
+    const bool ok = read(path.string());
     std::filesystem::remove(path);
     return ok;
+}
+bool fromFile(const std::vector<uint8_t>& bytes, Picture& p, std::string* problem) {
+    return throughFile(bytes, [&](const std::string& path) { return loadBmp(path, p, problem); });
+}
+bool headerOfFile(const std::vector<uint8_t>& bytes, Picture& p, std::string* problem) {
+    return throughFile(bytes, [&](const std::string& path) { return probeBmp(path, p.w, p.h, problem); });
 }
 bool fromMemory(const std::vector<uint8_t>& bytes, Picture& p, std::string* problem) {
     return decodeBmp(bytes.data(), bytes.size(), p, problem);
@@ -60,6 +68,7 @@ struct Reader {
     bool (*read)(const std::vector<uint8_t>&, Picture&, std::string*);
 };
 const Reader kReaders[] = {{"memory", fromMemory}, {"file", fromFile}};
+const Reader kRefusers[] = {{"memory", fromMemory}, {"file", fromFile}, {"header of a file", headerOfFile}};
 
 TEST(BmpFile, ReadsBottomUpTopDownAnd32Bit) {
     struct Case {
@@ -77,6 +86,10 @@ TEST(BmpFile, ReadsBottomUpTopDownAnd32Bit) {
             ASSERT_TRUE(reader.read(bytes, p, nullptr));
             ASSERT_EQ(p.w, c.w);
             ASSERT_EQ(p.h, c.h);
+            Picture header;
+            ASSERT_TRUE(headerOfFile(bytes, header, nullptr));
+            EXPECT_EQ(header.w, c.w);
+            EXPECT_EQ(header.h, c.h);
             for (int y = 0; y < c.h; ++y)
                 for (int x = 0; x < c.w; ++x) EXPECT_EQ(p.at(x, y), expected(x, y)) << x << "," << y;
         }
@@ -107,7 +120,7 @@ TEST(BmpFile, RefusesOtherAndDamagedFilesAndSaysWhy) {
         {"offset past the end", 10, 0xFFFFFFF0u, 32, "truncated"},
         {"offset inside the header", 10, 20, 32, "bad pixel offset"},
     };
-    for (const Reader& reader : kReaders)
+    for (const Reader& reader : kRefusers)
         for (const Case& c : cases) {
             auto bytes = makeBmp(4, 3);
             if (c.width == 16)
@@ -123,7 +136,7 @@ TEST(BmpFile, RefusesOtherAndDamagedFilesAndSaysWhy) {
 
 TEST(BmpFile, EveryTruncationIsRefused) {
     const auto bytes = makeBmp(7, 5);
-    for (const Reader& reader : kReaders)
+    for (const Reader& reader : kRefusers)
         for (size_t n = 0; n < bytes.size(); ++n) {
             std::vector<uint8_t> cut(bytes.begin(),
                                      bytes.begin() + long(n));  // its own allocation: ASan sees overreads
@@ -162,6 +175,9 @@ TEST(BmpFile, LoadsTheShippedSkinAndRefusesAMissingFile) {
     std::filesystem::resize_file(path, 54 + size_t(3 * w) * size_t(h));  // sparse: costs no disk
     EXPECT_FALSE(loadBmp(path.string(), p, &problem)) << "a file of " << std::filesystem::file_size(path) << " bytes";
     EXPECT_EQ(problem, "refused (larger than 64 MB)");
+    problem.clear();
+    EXPECT_FALSE(probeBmp(path.string(), p.w, p.h, &problem));
+    EXPECT_EQ(problem, "refused (larger than 64 MB)") << "the header check";
     std::filesystem::remove(path);
 }
 

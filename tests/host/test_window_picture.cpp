@@ -173,6 +173,70 @@ TEST_F(WindowPictureTest, MissingOrUnusableFilesGetStandInsAndANoteEach) {
     }
 }
 
+// Only the headers are read at the start; a file that changes before the picture is first used
+// gets its stand-in then, and a note, and the window keeps the size it was given.
+TEST_F(WindowPictureTest, AFileChangedBeforeFirstUseGetsAStandInThen) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::filesystem::path& bmp);
+        int standIns;
+        std::vector<std::string> notes;  // file, then what is wrong with it
+    };
+    const Case cases[] = {
+        {"the skin truncated",
+         [](const std::filesystem::path& b) { std::filesystem::resize_file(b / "TavrixPlus.bmp", 5000); },
+         23,
+         {"TavrixPlus.bmp: refused (truncated)"}},
+        {"the skin replaced by a smaller one",
+         [](const std::filesystem::path& b) {
+             std::filesystem::copy_file(b / "KeyEnter.bmp", b / "TavrixPlus.bmp",
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
+         23,
+         {"TavrixPlus.bmp: changed since the start"}},
+        {"a key picture removed",
+         [](const std::filesystem::path& b) { std::filesystem::remove(b / "KeyF1.bmp"); },
+         1,
+         {"KeyF1.bmp: missing"}},
+        {"a key picture replaced by one of another size",
+         [](const std::filesystem::path& b) {
+             std::filesystem::copy_file(b / "KeyF10.bmp", b / "KeyEnter0.bmp",
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
+         1,
+         {"KeyEnter0.bmp: changed since the start"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir / "data" / "bmp");
+        std::filesystem::copy(std::string(DATA_DIR) + "/bmp", dir / "data" / "bmp");
+        WindowPicture pic(bmpDir());
+        EXPECT_TRUE(pic.problems().empty());
+        c.spoil(dir / "data" / "bmp");
+        const Picture skin = pic.canvas();
+        std::vector<std::string> notes;
+        for (const std::string& n : c.notes) notes.push_back(bmpDir() + n + "; a drawn stand-in is used");
+        EXPECT_EQ(pic.problems(), notes);
+        EXPECT_EQ(pic.standIns(), c.standIns);
+        ASSERT_EQ(skin.w, 400);
+        ASSERT_EQ(skin.h, 820);
+        EXPECT_EQ(pic.width(), 400);
+        EXPECT_EQ(pic.height(), 820);
+        for (int k = 0; k < 11; ++k) {
+            ASSERT_EQ(pic.keyPicture(k, true).w, WindowPicture::keyRect(k).w) << k;
+            ASSERT_EQ(pic.keyPicture(k, true).h, WindowPicture::keyRect(k).h) << k;
+            int diffs, outside;
+            pic.drawKey(k, true);
+            countDiffs(pic.canvas(), skin, WindowPicture::keyRect(k), diffs, outside);
+            EXPECT_GT(diffs, 300) << k;
+            EXPECT_EQ(outside, 0) << k;
+            pic.drawKey(k, false);
+            countDiffs(pic.canvas(), skin, WindowPicture::keyRect(k), diffs, outside);
+            EXPECT_EQ(diffs, 0) << k;
+        }
+    }
+}
+
 TEST(WindowScale, PixelsRepeatAndPointsDivideBack) {
     Picture src{3, 2, {1, 2, 3, 4, 5, 6}};
     const Picture big = scaledPicture(src, 3);

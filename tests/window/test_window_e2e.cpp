@@ -1,5 +1,7 @@
 // The real program in a real window under Xvfb: holding the power hotspot with the mouse powers
 // the instrument on, and the window shows exactly what the headless run of the same keys writes.
+// The window is started as users start it, tavrix-sim becoming tavrix-sim-window, and also by
+// starting tavrix-sim-window itself.
 #include "host/hotspots.h"
 #include "host/window_picture.h"
 #include "xvfb_fixture.h"
@@ -8,10 +10,15 @@ namespace {
 
 using namespace xvfb;
 
-class RealWindow : public XvfbTest, public ::testing::WithParamInterface<int> {};
+struct Start {
+    int scale;
+    const char* program;  // the executable started for the window
+};
+
+class RealWindow : public XvfbTest, public ::testing::WithParamInterface<Start> {};
 
 TEST_P(RealWindow, HoldingPowerShowsWhatTheHeadlessRunWrites) {
-    const int n = GetParam();
+    const int n = GetParam().scale;
     const std::string data = (dir / "data").string(), scale = std::to_string(n);
     const std::vector<uint8_t> settingsBefore = [&] {
         std::ifstream f(dir / "data" / "serv" / "settings", std::ios::binary);
@@ -29,7 +36,7 @@ TEST_P(RealWindow, HoldingPowerShowsWhatTheHeadlessRunWrites) {
     const Picture start = readPicture(dir / "start.png"), lcd = readPicture(dir / "lcd.png"),
                   end = readPicture(dir / "end.png");
 
-    sim = spawn({SIM_EXE, "--data", data, "--scale", scale}, display, (dir / "sim.log").string());
+    sim = spawn({GetParam().program, "--data", data, "--scale", scale}, display, (dir / "sim.log").string());
     const std::string window = waitForWindow();
     ASSERT_FALSE(window.empty()) << "no window appeared:\n" << fileText(dir / "sim.log");
     Picture shot;
@@ -68,6 +75,11 @@ TEST_P(RealWindow, HoldingPowerShowsWhatTheHeadlessRunWrites) {
         << "closing saves nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scale, RealWindow, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Starts, RealWindow,
+                         ::testing::Values(Start{1, SIM_EXE}, Start{2, SIM_EXE}, Start{1, WINDOW_EXE}),
+                         [](const auto& info) {
+                             return "Scale" + std::to_string(info.param.scale) +
+                                    (info.param.program == std::string(SIM_EXE) ? "" : "WindowProgramItself");
+                         });
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "host/script_recorder.h"
 #include "host/window.h"
 #include "host/window_picture.h"
+#include "run_window_fixture.h"
 #include "sdl_window_fixture.h"
 #include "xvfb_fixture.h"
 
@@ -210,49 +211,7 @@ TEST_F(RecordInWindow, AFailedWriteIsSaidOnceAndEndsTheRecording) {
     EXPECT_EQ(fileText(recorded), before);
 }
 
-// runWindow as main calls it, on the dummy driver, with a quit queued before it starts: a window
-// that opens closes at its first event.
-class RecordOption : public HostTest {
-protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        const char* v = std::getenv("SDL_VIDEODRIVER");
-        savedDriver = v ? v : "";
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-    void TearDown() override {
-        SDL_Quit();
-        if (savedDriver.empty())
-            unsetenv("SDL_VIDEODRIVER");
-        else
-            setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-        HostTest::TearDown();
-    }
-    static int windowsShown(void* count, SDL_Event* e) {
-        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN) ++*static_cast<int*>(count);
-        return 1;
-    }
-    // Runs the window with `opt`; returns the status, with standard error in err and the number of
-    // windows shown in shown.
-    int runOnce(const Options& opt, std::string& err, int& shown) {
-        EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        EXPECT_EQ(SDL_PushEvent(&quit), 1);
-        shown = 0;
-        SDL_AddEventWatch(windowsShown, &shown);
-        testing::internal::CaptureStderr();
-        const int status = runWindow(opt, [](int& w, int& h) {
-            w = 1920;
-            h = 1040;
-            return true;
-        });
-        err = testing::internal::GetCapturedStderr();
-        SDL_DelEventWatch(windowsShown, &shown);
-        return status;
-    }
-    std::string savedDriver;
-};
+using RecordOption = RunWindowTest;
 
 TEST_F(RecordOption, TheOptionAndItsCombinations) {
     struct Case {
@@ -320,7 +279,7 @@ TEST_F(RecordOption, AFileThatCannotBeWrittenEndsTheRunBeforeTheWindowOpens) {
         }
         std::string err;
         int shown;
-        EXPECT_EQ(runOnce(opt, err, shown), c.status);
+        EXPECT_EQ(runOnce(opt, 1920, 1040, err, shown), c.status);
         std::string expected = c.err;
         if (const size_t at = expected.find("PATH"); at != std::string::npos)
             expected.replace(at, 4, c.record.string());
@@ -360,7 +319,7 @@ TEST_F(RecordOption, TheStartScriptComesFirstAndItsPicturesAreNotWrittenAgain) {
         opt.recordScript = c.record.string();
         std::string err;
         int shown;
-        const int status = runOnce(opt, err, shown);
+        const int status = runOnce(opt, 1920, 1040, err, shown);
         std::cin.rdbuf(cin);
         ASSERT_EQ(status, 0) << err;
         EXPECT_EQ(shown, 1);

@@ -13,6 +13,7 @@
 #include "host/options.h"
 #include "host/png_io.h"
 #include "host/window.h"
+#include "run_window_fixture.h"
 #include "sdl_window_fixture.h"
 #include "xvfb_fixture.h"
 
@@ -70,31 +71,7 @@ TEST_F(ScriptBeforeTheWindow, RunsAsHeadlessAndTheWindowGoesOnFromItsClock) {
     EXPECT_TRUE(showsItsPicture(w));
 }
 
-// runWindow as main calls it, with the display's usable area handed in. A quit is queued before it
-// starts (SDL counts initialisations, so the queue survives its own SDL_Init): a window that
-// opens closes at its first event. The script's `window` picture shows the scale chosen.
-class WindowStart : public HostTest {
-protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        const char* v = std::getenv("SDL_VIDEODRIVER");
-        savedDriver = v ? v : "";
-        setenv("SDL_VIDEODRIVER", "dummy", 1);  // runWindow's own SDL_Init, after SDL_Quit cleared every hint
-    }
-    void TearDown() override {
-        SDL_Quit();
-        if (savedDriver.empty())
-            unsetenv("SDL_VIDEODRIVER");
-        else
-            setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-        HostTest::TearDown();
-    }
-    static int windowsShown(void* count, SDL_Event* e) {
-        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN) ++*static_cast<int*>(count);
-        return 1;
-    }
-    std::string savedDriver;
-};
+using WindowStart = RunWindowTest;
 
 TEST_F(WindowStart, ScriptScaleAndNotesBeforeTheWindowRuns) {
     struct Case {
@@ -144,20 +121,9 @@ TEST_F(WindowStart, ScriptScaleAndNotesBeforeTheWindowRuns) {
             opt.script = (dir / "keys.script").string();
             std::ofstream(opt.script) << text;
         }
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();  // runWindow ends with SDL_Quit
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        ASSERT_EQ(SDL_PushEvent(&quit), 1);
-        int shown = 0;
-        SDL_AddEventWatch(windowsShown, &shown);
-        testing::internal::CaptureStderr();
-        const int status = runWindow(opt, [&](int& w, int& h) {
-            w = c.areaW;
-            h = c.areaH;
-            return true;
-        });
-        std::string err = testing::internal::GetCapturedStderr();
-        SDL_DelEventWatch(windowsShown, &shown);
+        std::string err;
+        int shown;
+        const int status = runOnce(opt, c.areaW, c.areaH, err, shown);
         EXPECT_EQ(status, c.status);
         std::string expected = c.err;
         for (size_t at; (at = expected.find("BMP")) != std::string::npos;)

@@ -1,8 +1,13 @@
 #include "host/web_host.h"
 
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
+
 #include <algorithm>
 #include <utility>
 
+#include "core/device_state.h"
 #include "host/byte_reader.h"
 
 namespace {
@@ -14,11 +19,31 @@ std::vector<uint8_t> settingsNow(const std::string& path) {
     return bytes;
 }
 
+// n pixels 0x00RRGGBB as the bytes R, G, B, 255: four at a time where the processor can.
+void toRgba(const uint32_t* from, uint8_t* to, int n) {
+    int i = 0;
+#ifdef __wasm_simd128__
+    const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000));
+    for (; i + 4 <= n; i += 4) {
+        const v128_t px = wasm_v128_load(from + i);
+        const v128_t rgb = wasm_i8x16_shuffle(px, px, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(to + 4 * i, wasm_v128_or(rgb, opaque));
+    }
+#endif
+    for (; i < n; ++i) {
+        to[4 * i] = uint8_t(from[i] >> 16);
+        to[4 * i + 1] = uint8_t(from[i] >> 8);
+        to[4 * i + 2] = uint8_t(from[i]);
+        to[4 * i + 3] = 255;
+    }
+}
+
 }  // namespace
 
 WebHost::WebHost(const std::string& bmpDir, std::string settingsPath)
     : picture_(bmpDir),
       rgba_(size_t(picture_.width()) * picture_.height() * 4),
+      lcdRgba_(size_t(WindowPicture::lcdRect().w) * WindowPicture::lcdRect().h * 4),
       changed_{0, 0, picture_.width(), picture_.height()},
       settingsPath_(std::move(settingsPath)),
       settingsSeen_(settingsNow(settingsPath_)) {}
@@ -49,16 +74,10 @@ Rect WebHost::takeChanges() {
     const Rect r = changed_;
     if (r.w == 0) return r;
     const Picture& canvas = picture_.canvas();
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        const uint32_t* from = &canvas.px[size_t(y) * canvas.w + r.x];
-        uint8_t* to = &rgba_[(size_t(y) * canvas.w + r.x) * 4];
-        for (int x = 0; x < r.w; ++x, to += 4) {
-            to[0] = uint8_t(from[x] >> 16);
-            to[1] = uint8_t(from[x] >> 8);
-            to[2] = uint8_t(from[x]);
-            to[3] = 255;
-        }
-    }
+    for (int y = r.y; y < r.y + r.h; ++y)
+        toRgba(&canvas.px[size_t(y) * canvas.w + r.x], &rgba_[(size_t(y) * canvas.w + r.x) * 4], r.w);
+    const Rect lcd = WindowPicture::lcdRect();
+    if (r.x == lcd.x && r.y == lcd.y && r.w == lcd.w && r.h == lcd.h) toRgba(dev.LcdFrame, lcdRgba_.data(), kLcdPixels);
     changed_ = Rect{};
     return r;
 }

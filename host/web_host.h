@@ -19,9 +19,11 @@ public:
     const WindowPicture& picture() const { return picture_; }
     // Brings the RGBA copy (R, G, B, 255 per pixel, top row first) up to date and returns the
     // rectangle that changed since the last call; w == 0 when nothing did. The first call
-    // returns the whole window.
+    // returns the whole window. When the rectangle is the LCD's, the LCD alone is in lcdRgba()
+    // too, for a canvas that takes the 232 x 174 pixels without the rest of the window.
     Rect takeChanges();
     const uint8_t* rgba() const { return rgba_.data(); }
+    const uint8_t* lcdRgba() const { return lcdRgba_.data(); }
 
     // Virtual time replays every period a jump of the clock passes, as scripts do; real time
     // skips the periods a stalled page missed, as the desktop window does.
@@ -40,6 +42,7 @@ private:
     void touch(Rect r);
     WindowPicture picture_;
     std::vector<uint8_t> rgba_;
+    std::vector<uint8_t> lcdRgba_;
     Rect changed_;
     std::string settingsPath_;
     std::vector<uint8_t> settingsSeen_;

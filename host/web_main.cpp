@@ -38,6 +38,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int virtualClock) {
 EMSCRIPTEN_KEEPALIVE int web_width() { return gHost->picture().width(); }
 EMSCRIPTEN_KEEPALIVE int web_height() { return gHost->picture().height(); }
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_rgba() { return gHost->rgba(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_lcd_rgba() { return gHost->lcdRgba(); }
 
 // Brings the RGBA picture up to date; returns where x, y, w, h of what changed are (w 0: nothing).
 EMSCRIPTEN_KEEPALIVE const int* web_frame() {

@@ -24,6 +24,7 @@
   let M = null;             // the WebAssembly module
   let W = 0, H = 0;         // the window picture's size
   let image = null;         // an ImageData over the module's RGBA picture
+  let lcdImage = null;      // and one over its copy of the LCD
   let t0 = 0;               // performance.now() at the instrument's time 0
   let virtualNow = 0;
   let wake = 0;             // the pending setTimeout
@@ -58,14 +59,21 @@
     console.warn('tavrix-sim: ' + line);
   }
 
-  // The changed part of the window picture, straight from WebAssembly memory.
+  // The changed part of the window picture, straight from WebAssembly memory: the LCD alone
+  // when only it changed (the usual case), else the window's rectangle that did.
   function draw() {
     const at = M._web_frame() >> 2;
     const [x, y, w, h] = M.HEAP32.subarray(at, at + 4);
     if (w === 0) return;
-    if (!image || image.data.buffer !== M.HEAPU8.buffer)
+    if (!image || image.data.buffer !== M.HEAPU8.buffer) {
       image = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, M._web_rgba(), W * H * 4), W, H);
-    ctx.putImageData(image, 0, 0, x, y, w, h);
+      lcdImage = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, M._web_lcd_rgba(), LCD.w * LCD.h * 4),
+                               LCD.w, LCD.h);
+    }
+    if (x === LCD.x && y === LCD.y && w === LCD.w && h === LCD.h)
+      ctx.putImageData(lcdImage, LCD.x, LCD.y);
+    else
+      ctx.putImageData(image, 0, 0, x, y, w, h);
   }
 
   // After a save point the settings file goes into localStorage.
@@ -140,17 +148,14 @@
   function screenshot(wholeWindow) {
     draw();
     const shot = document.createElement('canvas');
+    shot.width = wholeWindow ? W * scale : LCD.w;
+    shot.height = wholeWindow ? H * scale : LCD.h;
     const c = shot.getContext('2d', {alpha: false});
-    c.imageSmoothingEnabled = false;
-    if (wholeWindow) {
-      shot.width = W * scale;
-      shot.height = H * scale;
+    c.imageSmoothingEnabled = false;  // pixels repeated, as on the screen
+    if (wholeWindow)
       c.drawImage(canvas, 0, 0, W * scale, H * scale);
-    } else {
-      shot.width = LCD.w;
-      shot.height = LCD.h;
+    else
       c.drawImage(canvas, LCD.x, LCD.y, LCD.w, LCD.h, 0, 0, LCD.w, LCD.h);
-    }
     shot.toBlob((blob) => download(blob, wholeWindow ? 'window' : 'lcd'), 'image/png');
   }
 

@@ -387,12 +387,6 @@ async function touch(o) {
 
 // ---- speed ----
 
-function bestOf(n, f) {
-  let best = Infinity;
-  for (let i = 0; i < n; ++i) best = Math.min(best, f());
-  return best;
-}
-
 async function speed(o) {
   const bytes = ['tavrix.wasm', 'tavrix.js', 'page.js'].map((f) => fs.statSync(path.join(o.site, f)).size);
   const total = bytes.reduce((a, b) => a + b, 0);
@@ -411,25 +405,29 @@ async function speed(o) {
   console.log(`web speed: first frame ${first.toFixed(0)} ms after navigation (of ${firsts.map((t) => t.toFixed(0)).join(', ')}; limit 300)`);
   expect(first <= 300, `the first frame came ${first.toFixed(0)} ms after navigation, over 300`);
 
-  // The return analyzer's 100 ms event: 600 at a time in the page, 6,000 natively (the run
-  // without them subtracted), the best of several runs each.
+  // The return analyzer's 100 ms event: 600 at a time in the page, 6,000 natively (less the same
+  // run without them), the best of each over rounds that take turns, so that a busy spell of
+  // the machine meets both.
   const toRtn = [...toModes, ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'Enter'], ['key', 'Enter']];
   const dir = freshData(o, 'speed');
   const script = nativeScript(toRtn, dir);
-  const timed = (s) => () => {
+  const timed = (s) => {
     const t = process.hrtime.bigint();
     runNative(o['sim-fast'], dir, s);
     return Number(process.hrtime.bigint() - t) / 1e6;
   };
-  const nativeUs = (bestOf(7, timed(script + 'wait 600000\n')) - bestOf(7, timed(script))) / 6000 * 1000;
   const context = await browser.newContext(tall);
   const page = await openPage(context, '?virtual-clock', 'speed');
   await runPageSteps(page, toRtn, dir, 'speed');
-  let pageUs = Infinity, drawnUs = Infinity;
-  for (let i = 0; i < 8; ++i) {
-    pageUs = Math.min(pageUs, await page.evaluate(() => tavrix.timeAdvance(60000)) / 600 * 1000);
+  let withEvents = Infinity, without = Infinity, pageUs = Infinity, drawnUs = Infinity;
+  for (let round = 0; round < 7; ++round) {
+    withEvents = Math.min(withEvents, timed(script + 'wait 600000\n'));
+    without = Math.min(without, timed(script));
+    for (let i = 0; i < 2; ++i)
+      pageUs = Math.min(pageUs, await page.evaluate(() => tavrix.timeAdvance(60000)) / 600 * 1000);
     drawnUs = Math.min(drawnUs, await page.evaluate(() => tavrix.timeAdvanceDrawn(20000, 100)) / 200 * 1000);
   }
+  const nativeUs = (withEvents - without) / 6000 * 1000;
   await context.close();
   const ratio = pageUs / nativeUs;
   console.log(`web speed: return analyzer 100 ms event: browser ${pageUs.toFixed(1)} us, native ${nativeUs.toFixed(1)} us ` +

@@ -38,7 +38,7 @@ fi
 log=$(mktemp)
 python3 -u -m http.server --bind 127.0.0.1 --directory build/web/site 0 >"$log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$log"' EXIT
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -f "$log"' EXIT
 port=
 for _ in $(seq 100); do
   port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\) .*/\1/p' "$log")

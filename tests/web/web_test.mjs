@@ -385,6 +385,29 @@ async function touch(o) {
   await context.close();
 }
 
+// On real time: a power key held until the Modes list shows (the long-press timer fired on its
+// deadline), then the return analyzer's 100 ms refresh redrawing the LCD by itself.
+async function realTime(o) {
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '', 'real time');
+  const modes = rawToRgba(fs.readFileSync(path.join(o.out, 'walk', 'modes.raw')));
+  const lcdEquals = async (want) => differing(await canvasPixels(page, LCD), want, LCD.w, LCD.h) === 0;
+  const until = async (what, ok) => {
+    for (const end = Date.now() + 20000; Date.now() < end;) if (await ok()) return true;
+    return expect(false, `real time: ${what} within 20 s`);
+  };
+  await page.keyboard.down('p');
+  await until('the Modes list after holding power', () => lcdEquals(modes));
+  await page.keyboard.up('p');
+  for (const k of ['ArrowDown', 'ArrowDown', 'Enter', 'Enter']) await page.keyboard.press(k);
+  let frame = await canvasPixels(page, LCD);
+  for (let i = 0; i < 3; ++i) {
+    const before = frame;
+    await until('a new return analyzer frame', async () => !(frame = await canvasPixels(page, LCD)).equals(before));
+  }
+  await context.close();
+}
+
 // ---- speed ----
 
 async function speed(o) {
@@ -472,6 +495,7 @@ async function main() {
       await frames(o);
       await settings(o);
       await touch(o);
+      await realTime(o);
       await speed(o);
     }
   } finally {

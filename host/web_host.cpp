@@ -1,10 +1,8 @@
 #include "host/web_host.h"
 
-#ifdef __wasm_simd128__
-#include <wasm_simd128.h>
-#endif
-
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "core/device_state.h"
@@ -19,23 +17,21 @@ std::vector<uint8_t> settingsNow(const std::string& path) {
     return bytes;
 }
 
-// n pixels 0x00RRGGBB as the bytes R, G, B, 255: four at a time where the processor can.
+// n pixels 0x00RRGGBB as the bytes R, G, B, 255: one little-endian word 0xFFBBGGRR each.
 void toRgba(const uint32_t* from, uint8_t* to, int n) {
-    int i = 0;
-#ifdef __wasm_simd128__
-    const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000));
-    for (; i + 4 <= n; i += 4) {
-        const v128_t px = wasm_v128_load(from + i);
-        const v128_t rgb = wasm_i8x16_shuffle(px, px, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-        wasm_v128_store(to + 4 * i, wasm_v128_or(rgb, opaque));
+    static_assert(std::endian::native == std::endian::little, "WebAssembly is little-endian");
+    for (int i = 0; i < n; ++i) {
+        const uint32_t c = from[i];
+        const uint32_t word = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        std::memcpy(to + 4 * i, &word, 4);
     }
-#endif
-    for (; i < n; ++i) {
-        to[4 * i] = uint8_t(from[i] >> 16);
-        to[4 * i + 1] = uint8_t(from[i] >> 8);
-        to[4 * i + 2] = uint8_t(from[i]);
-        to[4 * i + 3] = 255;
-    }
+}
+
+// The smallest rectangle that holds both.
+Rect unite(Rect a, Rect b) {
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -48,17 +44,7 @@ WebHost::WebHost(const std::string& bmpDir, std::string settingsPath)
       settingsPath_(std::move(settingsPath)),
       settingsSeen_(settingsNow(settingsPath_)) {}
 
-void WebHost::touch(Rect r) {
-    if (changed_.w == 0) {
-        changed_ = r;
-        return;
-    }
-    const int x1 = std::max(changed_.x + changed_.w, r.x + r.w), y1 = std::max(changed_.y + changed_.h, r.y + r.h);
-    changed_.x = std::min(changed_.x, r.x);
-    changed_.y = std::min(changed_.y, r.y);
-    changed_.w = x1 - changed_.x;
-    changed_.h = y1 - changed_.y;
-}
+void WebHost::touch(Rect r) { changed_ = changed_.w == 0 ? r : unite(changed_, r); }
 
 void WebHost::showLcd() {
     picture_.drawLcd();
@@ -71,14 +57,23 @@ void WebHost::showKey(int key, bool pressed) {
 }
 
 Rect WebHost::takeChanges() {
-    const Rect r = changed_;
+    Rect r = changed_;
     if (r.w == 0) return r;
+    changed_ = Rect{};
+    const Rect lcd = WindowPicture::lcdRect();
+    if (r.x == lcd.x && r.y == lcd.y && r.w == lcd.w && r.h == lcd.h) {
+        // The usual change: the LCD alone. The window's copy catches up at the next other one.
+        toRgba(dev.LcdFrame, lcdRgba_.data(), kLcdPixels);
+        rgbaLcdStale_ = true;
+        return r;
+    }
+    if (rgbaLcdStale_) {
+        r = unite(r, lcd);
+        rgbaLcdStale_ = false;
+    }
     const Picture& canvas = picture_.canvas();
     for (int y = r.y; y < r.y + r.h; ++y)
         toRgba(&canvas.px[size_t(y) * canvas.w + r.x], &rgba_[(size_t(y) * canvas.w + r.x) * 4], r.w);
-    const Rect lcd = WindowPicture::lcdRect();
-    if (r.x == lcd.x && r.y == lcd.y && r.w == lcd.w && r.h == lcd.h) toRgba(dev.LcdFrame, lcdRgba_.data(), kLcdPixels);
-    changed_ = Rect{};
     return r;
 }
 

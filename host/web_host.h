@@ -19,8 +19,9 @@ public:
     const WindowPicture& picture() const { return picture_; }
     // Brings the RGBA copy (R, G, B, 255 per pixel, top row first) up to date and returns the
     // rectangle that changed since the last call; w == 0 when nothing did. The first call
-    // returns the whole window. When the rectangle is the LCD's, the LCD alone is in lcdRgba()
-    // too, for a canvas that takes the 232 x 174 pixels without the rest of the window.
+    // returns the whole window. When the rectangle is the LCD's, the new pixels are in lcdRgba()
+    // (232 x 174) only, and rgba() catches up with them at the next other change, whose
+    // rectangle then holds the LCD's.
     Rect takeChanges();
     const uint8_t* rgba() const { return rgba_.data(); }
     const uint8_t* lcdRgba() const { return lcdRgba_.data(); }
@@ -43,6 +44,7 @@ private:
     WindowPicture picture_;
     std::vector<uint8_t> rgba_;
     std::vector<uint8_t> lcdRgba_;
+    bool rgbaLcdStale_ = false;  // lcdRgba_ holds a newer LCD than rgba_
     Rect changed_;
     std::string settingsPath_;
     std::vector<uint8_t> settingsSeen_;

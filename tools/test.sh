@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in a debug build and again with AddressSanitizer and
-# UndefinedBehaviorSanitizer (installing what is missing first).
+# UndefinedBehaviorSanitizer (installing what is missing first), then the web page's test in a
+# real browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -11,3 +12,5 @@ for preset in dev asan; do
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+echo "== web"
+tools/web-test.sh

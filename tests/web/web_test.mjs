@@ -1,0 +1,522 @@
+// The web page in a real browser (the system's Chromium, driven by playwright-core), against the
+// headless program: the same keys at the same virtual times must give the same frames, pixel for
+// pixel. Also the settings kept in localStorage over a reload and their repair, the touch hit
+// test, and the page's speed beside the native program's.
+//
+//   node web_test.mjs --url URL --sim TAVRIX_SIM --sim-fast OPTIMISED_TAVRIX_SIM --data DATA_DIR
+//                     --site SITE_DIR --out OUT_DIR
+//   node web_test.mjs --url URL --shot FILE     (only the README's picture of the page)
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+import { decodePng } from './png.mjs';
+
+const W = 400, H = 820;
+const LCD = { x: 83, y: 149, w: 232, h: 174 };
+// Hotspot centres, window pixels, by the names key scripts use.
+const SPOTS = {
+  power: [133, 592], exit: [266, 592], enter: [199, 494], left: [131, 494], right: [268, 494],
+  down: [199, 537], up: [199, 450], f1: [109, 396], f2: [169, 396], f3: [229, 396], f4: [289, 396],
+};
+// The page's PC keys (KeyboardEvent.key as Playwright names them) and the keys they stand for.
+const PC_KEYS = {
+  p: 'power', Escape: 'exit', Backspace: 'exit', Enter: 'enter', NumpadEnter: 'enter',
+  ArrowLeft: 'left', ArrowRight: 'right', ArrowDown: 'down', ArrowUp: 'up',
+  F1: 'f1', F2: 'f2', F3: 'f3', F4: 'f4',
+};
+const SETTINGS_KEY = 'tavrix-sim.settings';
+
+function options() {
+  const o = {};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2) {
+    if (!argv[i].startsWith('--') || argv[i + 1] === undefined) throw new Error(`bad argument ${argv[i]}`);
+    o[argv[i].slice(2)] = argv[i + 1];
+  }
+  for (const need of o.shot ? ['url'] : ['url', 'sim', 'sim-fast', 'data', 'site', 'out'])
+    if (!o[need]) throw new Error(`--${need} is needed`);
+  for (const p of ['sim', 'sim-fast', 'data', 'site', 'out', 'shot']) if (o[p]) o[p] = path.resolve(o[p]);
+  return o;
+}
+
+// Chromium from $CHROMIUM, or the first of its usual names on the PATH.
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter))
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome'])
+      if (dir && fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  throw new Error('no chromium on the PATH (set CHROMIUM to its path)');
+}
+
+const failures = [];
+function expect(ok, what) {
+  if (!ok) {
+    failures.push(what);
+    console.log(`web test: FAILED: ${what}`);
+  }
+  return ok;
+}
+
+// ---- the headless program ----
+
+let work;  // a temporary folder for the native runs' data folders and pictures
+
+// A fresh copy of the data folder, as <work>/<name>/data; the native program runs in <work>/<name>.
+function freshData(o, name) {
+  const dir = path.join(work, name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  fs.cpSync(o.data, path.join(dir, 'data'), { recursive: true });
+  return dir;
+}
+
+function runNative(sim, dir, script) {
+  const r = spawnSync(sim, ['--headless', '--data', 'data'], { cwd: dir, input: script, encoding: 'utf8' });
+  if (r.error) throw r.error;
+  if (r.status !== 0) throw new Error(`${sim} exited with ${r.status}: ${r.stderr}`);
+  return r.stderr.split('\n').filter((l) => l).map((l) => l.replace(/^tavrix-sim: /, ''));
+}
+
+// ---- steps, run on both ----
+// ['hold-mouse', key, dx, dy, ms]  the mouse pressed dx, dy from the key's centre, held ms
+// ['click', key, dx, dy]           pressed and released at once
+// ['key', pcKey]                   a PC key pressed and released at once
+// ['hold-key', pcKey, ms]
+// ['wait', ms]
+// ['check', name, {window, shown}] the LCD compared (window: also the whole window; shown: also
+//                                  the page's screenshot at its scale)
+// ['shot', wholeWindow]            the page's F12 / Shift+F12 download, against the last check
+
+function nativeScript(steps, outDir) {
+  const lines = [];
+  for (const [kind, a, b, c, d] of steps) {
+    if (kind === 'hold-mouse' || kind === 'click') {
+      const [x, y] = [SPOTS[a][0] + b, SPOTS[a][1] + c];
+      lines.push(`mouse down ${x} ${y}`);
+      if (kind === 'hold-mouse') lines.push(`wait ${d}`);
+      lines.push(`mouse up ${x} ${y}`);
+    } else if (kind === 'key') {
+      lines.push(`tap ${PC_KEYS[a]}`);
+    } else if (kind === 'hold-key') {
+      lines.push(`hold ${PC_KEYS[a]} ${b}`);
+    } else if (kind === 'wait') {
+      lines.push(`wait ${a}`);
+    } else if (kind === 'check') {
+      lines.push(`lcd ${path.join(outDir, a)}.raw`, `lcd ${path.join(outDir, a)}.png`);
+      if (b && b.window) lines.push(`window ${path.join(outDir, a)}-window.png`);
+    }
+  }
+  return lines.join('\n') + '\n';
+}
+
+async function canvasPixels(page, r) {
+  const b64 = await page.evaluate(({ x, y, w, h }) => {
+    const d = document.getElementById('window').getContext('2d').getImageData(x, y, w, h).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode(...d.subarray(i, i + 0x8000));
+    return btoa(s);
+  }, r);
+  return Buffer.from(b64, 'base64');
+}
+
+// Pixels that differ between RGBA `got` and `want`, both w x h (alpha not compared).
+function differing(got, want, w, h) {
+  let n = 0;
+  for (let i = 0; i < w * h; ++i)
+    if (got[4 * i] !== want[4 * i] || got[4 * i + 1] !== want[4 * i + 1] || got[4 * i + 2] !== want[4 * i + 2]) ++n;
+  return n;
+}
+
+// The LCD's raw bytes (blue, green, red, 0) as RGBA.
+function rawToRgba(raw) {
+  const out = Buffer.alloc(raw.length);
+  for (let i = 0; i < raw.length; i += 4) {
+    out[i] = raw[i + 2];
+    out[i + 1] = raw[i + 1];
+    out[i + 2] = raw[i];
+    out[i + 3] = 255;
+  }
+  return out;
+}
+
+// The picture n times larger, pixels repeated.
+function enlarge(rgba, w, h, n) {
+  const out = Buffer.alloc(w * n * h * n * 4);
+  for (let y = 0; y < h * n; ++y)
+    for (let x = 0; x < w * n; ++x) rgba.copy(out, (y * w * n + x) * 4, (((y / n) | 0) * w + ((x / n) | 0)) * 4, (((y / n) | 0) * w + ((x / n) | 0)) * 4 + 4);
+  return out;
+}
+
+async function canvasBox(page) {
+  const box = await page.locator('#window').boundingBox();
+  return { ...box, n: box.width / W };
+}
+
+// The page point at the middle of window pixel (x, y).
+function pagePoint(box, x, y) { return [box.x + (x + 0.5) * box.n, box.y + (y + 0.5) * box.n]; }
+
+async function runPageSteps(page, steps, outDir, label) {
+  const box = await canvasBox(page);
+  let last = null;
+  for (const [kind, a, b, c, d] of steps) {
+    if (kind === 'hold-mouse' || kind === 'click') {
+      await page.mouse.move(...pagePoint(box, SPOTS[a][0] + b, SPOTS[a][1] + c));
+      await page.mouse.down();
+      if (kind === 'hold-mouse') await page.evaluate((ms) => tavrix.advance(ms), d);
+      await page.mouse.up();
+    } else if (kind === 'key') {
+      await page.keyboard.press(a);
+    } else if (kind === 'hold-key') {
+      await page.keyboard.down(a);
+      await page.evaluate((ms) => tavrix.advance(ms), b);
+      await page.keyboard.up(a);
+    } else if (kind === 'wait') {
+      await page.evaluate((ms) => tavrix.advance(ms), a);
+    } else if (kind === 'check') {
+      const want = rawToRgba(fs.readFileSync(path.join(outDir, `${a}.raw`)));
+      const got = await canvasPixels(page, LCD);
+      const bad = differing(got, want, LCD.w, LCD.h);
+      if (!expect(bad === 0, `${label}: ${a}: ${bad} LCD pixels differ from the headless program's ` +
+                             `(${path.join(outDir, a)}.png; the page's is ${a}.page.png)`))
+        await page.locator('#window').screenshot({ path: path.join(outDir, `${a}.page.png`) });
+      if (b && b.window) {
+        const native = decodePng(fs.readFileSync(path.join(outDir, `${a}-window.png`)));
+        const whole = await canvasPixels(page, { x: 0, y: 0, w: W, h: H });
+        const n = differing(whole, native.rgba, W, H);
+        expect(native.width === W && n === 0, `${label}: ${a}: ${n} window pixels differ from the headless program's`);
+      }
+      if (b && b.shown) {
+        // What the screen shows: every window pixel as an n x n block.
+        const n = box.n, clip = { x: box.x + LCD.x * n, y: box.y + LCD.y * n, width: LCD.w * n, height: LCD.h * n };
+        const shot = decodePng(await page.screenshot({ clip }));
+        const bad2 = differing(shot.rgba, enlarge(want, LCD.w, LCD.h, n), LCD.w * n, LCD.h * n);
+        expect(Number.isInteger(n) && bad2 === 0, `${label}: ${a}: the LCD as shown at scale ${n}: ${bad2} pixels differ`);
+      }
+      last = a;
+    } else if (kind === 'shot') {
+      const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press(a ? 'Shift+F12' : 'F12')]);
+      const file = path.join(outDir, `${last}.download.png`);
+      await download.saveAs(file);
+      const png = decodePng(fs.readFileSync(file));
+      const name = download.suggestedFilename();
+      if (a) {
+        const native = decodePng(fs.readFileSync(path.join(outDir, `${last}-window.png`)));
+        const want = enlarge(native.rgba, W, H, box.n);
+        expect(/^tavrix-window-\d{8}-\d{6}\.png$/.test(name) && png.width === W * box.n &&
+               differing(png.rgba, want, png.width, png.height) === 0,
+               `${label}: Shift+F12 gave ${name}, ${png.width} x ${png.height}, not the window as shown`);
+      } else {
+        const want = rawToRgba(fs.readFileSync(path.join(outDir, `${last}.raw`)));
+        expect(/^tavrix-lcd-\d{8}-\d{6}\.png$/.test(name) && png.width === LCD.w &&
+               differing(png.rgba, want, LCD.w, LCD.h) === 0, `${label}: F12 gave ${name}, not the LCD`);
+      }
+    }
+  }
+}
+
+// ---- the browser ----
+
+let browser, url;
+const launchArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                    '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'];
+
+// A page of a fresh context; every console error, page error and failed request is a failure,
+// and the file problems it warns of are kept.
+async function openPage(context, query, label) {
+  const page = await context.newPage();
+  page.warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') expect(false, `${label}: console error: ${m.text()}`);
+    // The page's file problems; the browser's own advice (also a warning) is not one.
+    if (m.type() === 'warning' && m.text().startsWith('tavrix-sim: ')) page.warnings.push(m.text().slice(12));
+  });
+  page.on('pageerror', (e) => expect(false, `${label}: page error: ${e.message}`));
+  page.on('requestfailed', (r) => expect(false, `${label}: request failed: ${r.url()} (${r.failure().errorText})`));
+  page.on('response', (r) => expect(r.status() < 400, `${label}: ${r.url()}: HTTP ${r.status()}`));
+  await page.goto(url + query);
+  await page.evaluate(() => window.tavrix.ready);
+  return page;
+}
+
+// A tall viewport: the page picks scale 2.
+const tall = { viewport: { width: 1000, height: 1700 }, deviceScaleFactor: 1 };
+
+const toModes = [['hold-mouse', 'power', 12, -9, 1000]];
+// One walk through every mode, with mouse clicks on the skin and the PC keys.
+const walk = [
+  ...toModes,
+  ['check', 'modes', { window: true, shown: true }],
+  ['shot', false],
+  ['shot', true],
+  ['key', 'F2'], ['check', 'settings'],
+  ['click', 'enter', -15, 10], ['check', 'general'],
+  ['key', 'Escape'], ['key', 'F3'], ['check', 'overlay'],
+  ['key', 'F4'], ['check', 'info'],
+  ['click', 'f1', 0, 0],
+  // CPD radar: the passive radar, then the active one after its question.
+  ['key', 'Enter'], ['check', 'cpd-chooser'],
+  ['key', 'NumpadEnter'], ['wait', 4000], ['check', 'cpd-passive'],
+  ['key', 'Escape'], ['key', 'ArrowLeft'], ['key', 'Enter'], ['check', 'cpd-question'],
+  ['click', 'enter', 19, 0], ['key', 'F3'], ['wait', 1000], ['check', 'cpd-active', { window: true }],
+  ['key', 'Escape'], ['key', 'Backspace'],
+  // NTC TDR: the trace and its return view.
+  ['click', 'down', 0, 19], ['key', 'Enter'], ['check', 'tdr-chooser'],
+  ['key', 'Enter'], ['wait', 500], ['check', 'tdr-trace'],
+  ['key', 'F3'], ['wait', 1000], ['check', 'tdr-return-view'],
+  ['key', 'Escape'], ['key', 'Escape'], ['key', 'Escape'],
+  // Spectrum analyzer: return, then forward.
+  ['key', 'ArrowDown'], ['key', 'Enter'], ['check', 'sa-chooser'],
+  ['key', 'Enter'], ['wait', 1000], ['check', 'rtn', { window: true }],
+  ['hold-key', 'ArrowUp', 1500], ['check', 'rtn-held-up'],
+  ['key', 'Escape'], ['key', 'ArrowLeft'], ['key', 'Enter'], ['wait', 1500], ['check', 'fwd-levels'],
+  ['key', 'Escape'], ['key', 'Escape'],
+  // Leakage detector.
+  ['key', 'ArrowDown'], ['key', 'Enter'], ['check', 'leakage-setup'],
+  ['click', 'enter', 0, -19], ['wait', 1500], ['check', 'leakage'],
+  // Shut down: power held on the keyboard, YES, Enter.
+  ['hold-key', 'p', 1000], ['check', 'shutdown'],
+  ['click', 'right', 0, 0], ['key', 'Enter'], ['check', 'off', { window: true }],
+];
+
+async function frames(o) {
+  const out = path.join(o.out, 'walk');
+  fs.mkdirSync(out, { recursive: true });
+  runNative(o.sim, freshData(o, 'walk'), nativeScript(walk, out));
+  const context = await browser.newContext({ ...tall, acceptDownloads: true });
+  const page = await openPage(context, '?virtual-clock', 'walk');
+  expect((await canvasBox(page)).n === 2, 'walk: the page did not pick scale 2 in a 1000 x 1700 viewport');
+  await runPageSteps(page, walk, out, 'walk');
+  expect(page.warnings.length === 0, `walk: unexpected warnings: ${page.warnings.join(' | ')}`);
+  await context.close();
+}
+
+const storedImage = (page) => page.evaluate((k) => localStorage.getItem(k), SETTINGS_KEY);
+
+// The settings image in localStorage: written at the save points as the native file is, read
+// back after a reload; a damaged one repaired (and told) as a damaged file is.
+async function settings(o) {
+  const change = [...toModes, ['key', 'F3'], ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'ArrowLeft'],
+                  ['key', 'F4'], ['check', 'changed']];
+  const after = [...toModes, ['key', 'F3'], ['check', 'reloaded'], ['key', 'F4'], ['check', 'saved-again']];
+  const out = path.join(o.out, 'settings');
+  fs.mkdirSync(out, { recursive: true });
+  const factory = fs.readFileSync(path.join(o.data, 'serv', 'settings'));
+
+  // Changed, saved, the page reloaded: the same as the native program's second run on its file.
+  const dir = freshData(o, 'settings');
+  runNative(o.sim, dir, nativeScript(change, out));
+  const savedFile = fs.readFileSync(path.join(dir, 'data', 'serv', 'settings'));
+  expect(!savedFile.equals(factory), 'settings: the steps changed no setting (the test shows nothing)');
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '?virtual-clock', 'settings');
+  expect(await storedImage(page) === null, 'settings: a fresh browser already had a stored image');
+  await runPageSteps(page, change, out, 'settings');
+  const stored = await storedImage(page);
+  expect(stored !== null && Buffer.from(stored, 'base64').equals(savedFile),
+         'settings: localStorage does not hold the file the native program saved');
+  runNative(o.sim, dir, nativeScript(after, out));
+  await page.reload();
+  await page.evaluate(() => window.tavrix.ready);
+  await runPageSteps(page, after, out, 'settings after the reload');
+  expect(page.warnings.length === 0, `settings: unexpected warnings: ${page.warnings.join(' | ')}`);
+  await context.close();
+
+  // Short and out of range: repaired at power-on, the repair told, the repaired image saved.
+  const damaged = Buffer.from(factory.subarray(0, 150));
+  damaged.fill(0xff, 3, 12);
+  const outD = path.join(o.out, 'damaged');
+  fs.mkdirSync(outD, { recursive: true });
+  const dirD = freshData(o, 'damaged');
+  fs.writeFileSync(path.join(dirD, 'data', 'serv', 'settings'), damaged);
+  const told = runNative(o.sim, dirD, nativeScript(after, outD));
+  expect(told.length >= 2, `damaged: the native program told only: ${told.join(' | ')}`);
+  const contextD = await browser.newContext(tall);
+  const pageD = await openPage(contextD, '?virtual-clock', 'damaged');
+  await pageD.evaluate(([k, v]) => localStorage.setItem(k, v), [SETTINGS_KEY, damaged.toString('base64')]);
+  pageD.warnings = [];
+  await pageD.reload();
+  await pageD.evaluate(() => window.tavrix.ready);
+  await runPageSteps(pageD, after, outD, 'damaged');
+  expect(JSON.stringify(pageD.warnings) === JSON.stringify(told),
+         `damaged: the page warned ${JSON.stringify(pageD.warnings)}, the native program ${JSON.stringify(told)}`);
+  const repaired = await storedImage(pageD);
+  expect(repaired !== null && Buffer.from(repaired, 'base64').equals(fs.readFileSync(path.join(dirD, 'data', 'serv', 'settings'))),
+         'damaged: localStorage does not hold the repaired file the native program saved');
+  await contextD.close();
+}
+
+// A finger on the skin: the same 20-pixel hit test as the mouse, and a held finger holds the key.
+async function touch(o) {
+  const context = await browser.newContext({ ...tall, hasTouch: true });
+  const page = await openPage(context, '?virtual-clock', 'touch');
+  const cdp = await context.newCDPSession(page);
+  const box = await canvasBox(page);
+  const finger = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  const state = () => page.evaluate(() => [tavrix.heldKey(), tavrix.keyDown()]);
+  const keys = Object.keys(SPOTS);
+  // [key, dx, dy, hit]: inside the circle of radius 20 (its edge excluded), and just outside.
+  const cases = [
+    ['power', 0, 0, true], ['exit', 19, 0, true], ['enter', 0, -19, true], ['left', -19, 0, true],
+    ['f4', 14, 14, true], ['enter', 20, 0, false], ['up', 0, 20, false], ['f1', 15, 15, false],
+    ['enter', 45, 0, false],  // on the wide Enter key's picture, outside its circle
+  ];
+  for (const [key, dx, dy, hit] of cases) {
+    const [x, y] = pagePoint(box, SPOTS[key][0] + dx, SPOTS[key][1] + dy);
+    await finger('touchStart', x, y);
+    const [held, down] = await state();
+    await finger('touchEnd', x, y);
+    const [, up] = await state();
+    const want = hit ? keys.indexOf(key) : -1;
+    expect(held === want && down && !up,
+           `touch: a finger at (${dx}, ${dy}) from ${key}: key ${held}, down ${down}, then ${up} (want key ${want})`);
+  }
+  // Held for a second on power: the instrument starts, as with the mouse.
+  const out = path.join(o.out, 'walk');
+  const [x, y] = pagePoint(box, ...SPOTS.power);
+  await finger('touchStart', x, y);
+  await page.evaluate(() => tavrix.advance(1000));
+  await finger('touchEnd', x, y);
+  const got = await canvasPixels(page, LCD);
+  const bad = differing(got, rawToRgba(fs.readFileSync(path.join(out, 'modes.raw'))), LCD.w, LCD.h);
+  expect(bad === 0, `touch: a finger held on power for 1000 ms: ${bad} LCD pixels differ from the Modes list`);
+  await context.close();
+}
+
+// On real time: a power key held until the Modes list shows (the long-press timer fired on its
+// deadline), then the return analyzer's 100 ms refresh redrawing the LCD by itself.
+async function realTime(o) {
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '', 'real time');
+  const modes = rawToRgba(fs.readFileSync(path.join(o.out, 'walk', 'modes.raw')));
+  const lcdEquals = async (want) => differing(await canvasPixels(page, LCD), want, LCD.w, LCD.h) === 0;
+  const until = async (what, ok) => {
+    for (const end = Date.now() + 20000; Date.now() < end;) if (await ok()) return true;
+    return expect(false, `real time: ${what} within 20 s`);
+  };
+  await page.keyboard.down('p');
+  await until('the Modes list after holding power', () => lcdEquals(modes));
+  await page.keyboard.up('p');
+  for (const k of ['ArrowDown', 'ArrowDown', 'Enter', 'Enter']) await page.keyboard.press(k);
+  let frame = await canvasPixels(page, LCD);
+  for (let i = 0; i < 3; ++i) {
+    const before = frame;
+    await until('a new return analyzer frame', async () => !(frame = await canvasPixels(page, LCD)).equals(before));
+  }
+  await context.close();
+}
+
+// ---- speed ----
+
+async function speed(o) {
+  const bytes = ['tavrix.wasm', 'tavrix.js', 'page.js'].map((f) => fs.statSync(path.join(o.site, f)).size);
+  const total = bytes.reduce((a, b) => a + b, 0);
+  console.log(`web speed: wasm ${bytes[0]} + JavaScript ${bytes[1] + bytes[2]} = ${total} bytes (limit 300000)`);
+  expect(total < 300000, `the wasm and JavaScript are ${total} bytes, over 300000`);
+
+  // The first frame after navigation, on real time, from a fresh browser context each time: the
+  // best of three loads, or of up to six while none was within the limit.
+  const firsts = [];
+  for (let i = 0; i < 6 && (i < 3 || Math.min(...firsts) > 300); ++i) {
+    const context = await browser.newContext(tall);
+    const page = await openPage(context, '', 'first frame');
+    firsts.push(await page.evaluate(() => tavrix.firstFrameMs));
+    await context.close();
+  }
+  const first = Math.min(...firsts);
+  console.log(`web speed: first frame ${first.toFixed(0)} ms after navigation (of ${firsts.map((t) => t.toFixed(0)).join(', ')}; limit 300)`);
+  expect(first <= 300, `the first frame came ${first.toFixed(0)} ms after navigation, over 300`);
+
+  // The return analyzer's 100 ms event: 600 at a time in the page, 6,000 natively (less the same
+  // run without them), the best of each over rounds that take turns, so that a busy spell of
+  // the machine meets both.
+  const toRtn = [...toModes, ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'Enter'], ['key', 'Enter']];
+  const dir = freshData(o, 'speed');
+  const script = nativeScript(toRtn, dir);
+  const timed = (s) => {
+    const t = process.hrtime.bigint();
+    runNative(o['sim-fast'], dir, s);
+    return Number(process.hrtime.bigint() - t) / 1e6;
+  };
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '?virtual-clock', 'speed');
+  await runPageSteps(page, toRtn, dir, 'speed');
+  // A machine busy with other work slows either side for a while: when the best times so far
+  // are over the limit, further rounds may still find the quiet spell (at most three sets).
+  let withEvents = Infinity, without = Infinity, pageUs = Infinity, drawnUs = Infinity, ratio = Infinity;
+  let rounds = 0;
+  for (let set = 0; set < 3 && !(ratio <= 2); ++set) {
+    for (let round = 0; round < 7; ++round, ++rounds) {
+      withEvents = Math.min(withEvents, timed(script + 'wait 600000\n'));
+      without = Math.min(without, timed(script));
+      for (let i = 0; i < 2; ++i)
+        pageUs = Math.min(pageUs, await page.evaluate(() => tavrix.timeAdvance(60000)) / 600 * 1000);
+      drawnUs = Math.min(drawnUs, await page.evaluate(() => tavrix.timeAdvanceDrawn(20000, 100)) / 200 * 1000);
+    }
+    ratio = pageUs / ((withEvents - without) / 6000 * 1000);
+  }
+  const nativeUs = (withEvents - without) / 6000 * 1000;
+  await context.close();
+  console.log(`web speed: return analyzer 100 ms event: browser ${pageUs.toFixed(1)} us, native ${nativeUs.toFixed(1)} us ` +
+              `(${ratio.toFixed(2)}x, limit 2x; best of ${rounds} rounds); with its frame drawn on the canvas ` +
+              `${drawnUs.toFixed(1)} us`);
+  expect(ratio <= 2, `the return analyzer's event takes ${ratio.toFixed(2)}x the native time in the browser, over 2x`);
+}
+
+// ---- the README's picture ----
+
+async function picture(o) {
+  const context = await browser.newContext({ viewport: { width: 560, height: 880 }, deviceScaleFactor: 1 });
+  const page = await openPage(context, '?virtual-clock', 'picture');
+  await runPageSteps(page, [...toModes, ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'Enter'], ['key', 'Enter'],
+                            ['wait', 1000]], work, 'picture');
+  await page.screenshot({ path: o.shot });
+  await context.close();
+}
+
+async function waitForServer() {
+  for (let i = 0; i < 100; ++i) {
+    try {
+      if ((await fetch(url)).ok) return;
+    } catch (e) {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`no server at ${url}`);
+}
+
+async function main() {
+  const o = options();
+  url = o.url.endsWith('/') ? o.url : o.url + '/';
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrix-web-'));
+  try {
+    await waitForServer();
+    browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs });
+    if (o.shot) {
+      await picture(o);
+    } else {
+      fs.rmSync(o.out, { recursive: true, force: true });
+      await frames(o);
+      await settings(o);
+      await touch(o);
+      await realTime(o);
+      await speed(o);
+    }
+  } finally {
+    if (browser) await browser.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.log(`web test: ${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  if (!o.shot) console.log('web test: the page showed every frame the headless program did');
+}
+
+main().catch((e) => {
+  console.log(`web test: ${e.stack || e}`);
+  process.exit(1);
+});

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The web page in a real browser (installing what is missing): builds the page, serves it on a
+# free 127.0.0.1 port, and runs tests/web/web_test.mjs in the system's Chromium against the
+# headless program of the dev build (built by tools/test.sh; built here when missing) and, for
+# the speed figures, of an optimised build. The server stops when the script ends.
+#   tools/web-test.sh            # the test
+#   tools/web-test.sh --shot F   # only the picture of the page for the README, into F
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+shot=
+case ${1:-} in
+  --shot) shot=$(realpath -m "${2:?--shot needs a file}") ;;
+  "") ;;
+  *) echo "usage: $0 [--shot FILE]" >&2; exit 2 ;;
+esac
+tools/deps.sh web-test
+tools/web.sh --build-only
+quiet() {
+  local log
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "tools/web-test.sh: failed: $*" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+if [ -z "$shot" ]; then
+  [ -x build/dev/tavrix-sim ] || { quiet cmake --preset dev; quiet cmake --build --preset dev -j"$(nproc)" --target tavrix-sim; }
+  quiet cmake --preset release
+  quiet cmake --build --preset release -j"$(nproc)" --target tavrix-sim
+fi
+(cd tests/web && quiet npm ci --no-audit --no-fund)
+
+# The server on a port the system picks; its first line says which.
+log=$(mktemp)
+python3 -u -m http.server --bind 127.0.0.1 --directory build/web/site 0 >"$log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -f "$log"' EXIT
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\) .*/\1/p' "$log")
+  [ -n "$port" ] && break
+  kill -0 "$server" 2>/dev/null || { cat "$log" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "tools/web-test.sh: the server did not start" >&2; cat "$log" >&2; exit 1; }
+url=http://127.0.0.1:$port/
+if [ -n "$shot" ]; then
+  node tests/web/web_test.mjs --url "$url" --shot "$shot"
+else
+  node tests/web/web_test.mjs --url "$url" --sim build/dev/tavrix-sim --sim-fast build/release/tavrix-sim \
+    --data data --site build/web/site --out build/web/test-out
+fi

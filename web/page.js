@@ -1,0 +1,352 @@
+// The page around the instrument: loads the WebAssembly host and the data files, draws the window
+// picture on the canvas, turns mouse, touch and the PC keyboard into the instrument's keys, runs
+// its timers on absolute deadlines, and keeps the settings file in localStorage.
+'use strict';
+(() => {
+  const SETTINGS_KEY = 'tavrix-sim.settings';  // the 200-byte settings image, base64
+  const SETTINGS_FILE = '/data/serv/settings';
+  const LCD = {x: 83, y: 149, w: 232, h: 174};
+  // The window's PC keyboard map: the DOM key value and the instrument key it stands for.
+  const PC_KEYS = {
+    p: 0, P: 0,                            // power
+    Escape: 1, Backspace: 1,               // Exit
+    Enter: 2,                              // Enter (also the keypad's)
+    ArrowLeft: 3, ArrowRight: 4, ArrowDown: 5, ArrowUp: 6,
+    F1: 7, F2: 8, F3: 9, F4: 10,
+  };
+  const HAND = 'url("data/bmp/harrow.cur"), pointer';
+
+  // ?virtual-clock: time moves only when tavrix.advance() says so (for tests, which compare
+  // frames with the headless program's on the same virtual times).
+  const virtualClock = new URLSearchParams(location.search).has('virtual-clock');
+  const canvas = document.getElementById('window');
+  const ctx = canvas.getContext('2d', {alpha: false});
+  let M = null;             // the WebAssembly module
+  let W = 0, H = 0;         // the window picture's size
+  let image = null;         // an ImageData over the module's RGBA picture
+  let lcdImage = null;      // and one over its copy of the LCD
+  let t0 = 0;               // performance.now() at the instrument's time 0
+  let virtualNow = 0;
+  let wake = 0;             // the pending setTimeout
+  let scale = 1;            // device pixels per window pixel
+  let mouseDown = false;
+  let finger = null;        // the identifier of the touch that holds a key
+  const pcKeysDown = new Map();  // KeyboardEvent.code -> instrument key
+
+  // The data folder in one archive (data/ beside the page holds the same files), fetched while the
+  // scripts start.
+  const dataArchive = fetch('data.tar').then((r) => {
+    if (!r.ok) throw new Error(`data.tar: ${r.status} ${r.statusText}`);
+    return r.arrayBuffer();
+  });
+
+  const hook = window.tavrix = {
+    firstFrameMs: null,     // performance.now() when the first frame was on the screen
+    warnings: [],           // the file problems told so far
+  };
+
+  function now() { return virtualClock ? virtualNow : performance.now() - t0; }
+
+  function fail(text) {
+    const p = document.getElementById('problem');
+    p.textContent = text;
+    p.hidden = false;
+    console.error(text);
+  }
+
+  function fileProblem(line) {
+    hook.warnings.push(line);
+    console.warn('tavrix-sim: ' + line);
+  }
+
+  // The changed part of the window picture, straight from WebAssembly memory: the LCD alone
+  // when only it changed (the usual case), else the window's rectangle that did.
+  function draw() {
+    const at = M._web_frame() >> 2;
+    const [x, y, w, h] = M.HEAP32.subarray(at, at + 4);
+    if (w === 0) return;
+    if (!image || image.data.buffer !== M.HEAPU8.buffer) {
+      image = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, M._web_rgba(), W * H * 4), W, H);
+      lcdImage = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, M._web_lcd_rgba(), LCD.w * LCD.h * 4),
+                               LCD.w, LCD.h);
+    }
+    if (x === LCD.x && y === LCD.y && w === LCD.w && h === LCD.h)
+      ctx.putImageData(lcdImage, LCD.x, LCD.y);
+    else
+      ctx.putImageData(image, 0, 0, x, y, w, h);
+  }
+
+  // After a save point the settings file goes into localStorage.
+  function keepSettings() {
+    if (!M._web_settings_changed()) return;
+    let bytes;
+    try {
+      bytes = M.FS.readFile(SETTINGS_FILE);
+    } catch (e) {
+      return;  // no file: nothing to keep
+    }
+    try {
+      localStorage.setItem(SETTINGS_KEY, btoa(String.fromCharCode(...bytes)));
+    } catch (e) {
+      fileProblem(`cannot keep ${SETTINGS_FILE} in the browser's storage (${e.name}); it lasts until the page closes`);
+    }
+  }
+
+  // The next timer expiry that changes something, on its absolute deadline; expiries that
+  // change nothing are delivered with the next wake-up.
+  function schedule() {
+    clearTimeout(wake);
+    wake = 0;
+    if (virtualClock) return;
+    const due = M._web_next_deadline();
+    if (due >= 0) wake = setTimeout(onWake, Math.max(0, Math.ceil(due - now())));
+  }
+
+  function onWake() {
+    M._web_advance_to(now());
+    after(M._web_key_down() !== 0);
+  }
+
+  // What follows every event: the frame, a save point's file, the next wake-up.
+  function after(mayHaveSaved) {
+    draw();
+    if (mayHaveSaved) keepSettings();
+    schedule();
+  }
+
+  // The window pixel under a point of the page (rounding down, also left of or above it).
+  function windowPixel(clientX, clientY) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor((clientX - r.left) * W / r.width), Math.floor((clientY - r.top) * H / r.height)];
+  }
+
+  function pointer(down, clientX, clientY) {
+    M._web_advance_to(now());
+    const [x, y] = windowPixel(clientX, clientY);
+    M._web_pointer(down ? 1 : 0, x, y);
+    after(true);
+  }
+
+  function key(down, k) {
+    M._web_advance_to(now());
+    M._web_key(down ? 1 : 0, k);
+    after(true);
+  }
+
+  function download(blob, what) {
+    const d = new Date(), two = (n) => String(n).padStart(2, '0');
+    const stamp = `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-` +
+                  `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = `tavrix-${what}-${stamp}.png`;
+    a.click();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  // F12: the LCD as a 232 x 174 PNG; Shift+F12: the whole window as shown, at the page's scale.
+  function screenshot(wholeWindow) {
+    draw();
+    const shot = document.createElement('canvas');
+    shot.width = wholeWindow ? W * scale : LCD.w;
+    shot.height = wholeWindow ? H * scale : LCD.h;
+    const c = shot.getContext('2d', {alpha: false});
+    c.imageSmoothingEnabled = false;  // pixels repeated, as on the screen
+    if (wholeWindow)
+      c.drawImage(canvas, 0, 0, W * scale, H * scale);
+    else
+      c.drawImage(canvas, LCD.x, LCD.y, LCD.w, LCD.h, 0, 0, LCD.w, LCD.h);
+    shot.toBlob((blob) => download(blob, wholeWindow ? 'window' : 'lcd'), 'image/png');
+  }
+
+  // The largest whole number of device pixels per window pixel that fits the viewport, at least
+  // one (a viewport smaller than that scrolls).
+  function layout() {
+    const dpr = window.devicePixelRatio || 1;
+    scale = Math.max(1, Math.floor(Math.min(innerWidth * dpr / W, innerHeight * dpr / H)));
+    canvas.style.width = `${W * scale / dpr}px`;
+    canvas.style.height = `${H * scale / dpr}px`;
+    document.body.style.overflow = W * scale / dpr > innerWidth || H * scale / dpr > innerHeight ? 'auto' : '';
+  }
+
+  function listen() {
+    window.addEventListener('resize', layout);
+    canvas.addEventListener('mousedown', (e) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      mouseDown = true;
+      pointer(true, e.clientX, e.clientY);
+    });
+    // A release anywhere ends the press, also outside the canvas.
+    window.addEventListener('mouseup', (e) => {
+      if (e.button !== 0 || !mouseDown) return;
+      mouseDown = false;
+      pointer(false, e.clientX, e.clientY);
+    });
+    canvas.addEventListener('mousemove', (e) => {
+      const [x, y] = windowPixel(e.clientX, e.clientY);
+      canvas.style.cursor = M._web_hit_test(x, y) >= 0 ? HAND : '';
+    });
+    // One finger at a time holds a key, as the mouse button does; the hit test is the same.
+    canvas.addEventListener('touchstart', (e) => {
+      e.preventDefault();
+      if (finger !== null) return;
+      const t = e.changedTouches[0];
+      finger = t.identifier;
+      pointer(true, t.clientX, t.clientY);
+    }, {passive: false});
+    const lift = (e) => {
+      for (const t of e.changedTouches) {
+        if (t.identifier !== finger) continue;
+        e.preventDefault();
+        finger = null;
+        pointer(false, t.clientX, t.clientY);
+      }
+    };
+    canvas.addEventListener('touchend', lift, {passive: false});
+    canvas.addEventListener('touchcancel', lift, {passive: false});
+    // A PC key held down is one press until it is released: the instrument repeats by itself.
+    // Keys with Ctrl, Alt or Meta stay the browser's.
+    window.addEventListener('keydown', (e) => {
+      if (e.ctrlKey || e.altKey || e.metaKey) return;
+      const k = PC_KEYS[e.key];
+      if (e.key === 'F12') {
+        e.preventDefault();
+        if (!e.repeat) screenshot(e.shiftKey);
+        return;
+      }
+      if (k === undefined) return;
+      e.preventDefault();
+      if (e.repeat || pcKeysDown.has(e.code)) return;
+      pcKeysDown.set(e.code, k);
+      key(true, k);
+    });
+    window.addEventListener('keyup', (e) => {
+      const k = pcKeysDown.get(e.code);
+      if (k === undefined) return;
+      e.preventDefault();
+      pcKeysDown.delete(e.code);
+      key(false, k);
+    });
+    // Keys held when the page loses the keyboard are released, as the desktop window's are.
+    window.addEventListener('blur', () => {
+      for (const [code, k] of pcKeysDown) {
+        pcKeysDown.delete(code);
+        key(false, k);
+      }
+    });
+  }
+
+  // Every data file into the in-memory file system, and the stored settings over the served ones.
+  function writeData(files) {
+    for (const [name, bytes] of files) {
+      const path = '/data/' + name;
+      let dir = '';
+      for (const part of path.split('/').slice(1, -1)) {
+        dir += '/' + part;
+        if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
+      }
+      M.FS.writeFile(path, bytes);
+    }
+    let stored = null;
+    try {
+      stored = localStorage.getItem(SETTINGS_KEY);
+    } catch (e) {
+      fileProblem(`the browser's storage cannot be read (${e.name}); the served settings are used`);
+    }
+    if (stored === null) return;
+    let bytes;
+    try {
+      bytes = Uint8Array.from(atob(stored), (c) => c.charCodeAt(0));
+    } catch (e) {
+      fileProblem(`the stored settings are not base64; the served settings are used`);
+      return;
+    }
+    M.FS.writeFile(SETTINGS_FILE, bytes);
+  }
+
+  // The files of a ustar archive: [name, bytes] of each regular file.
+  function untar(buffer) {
+    const bytes = new Uint8Array(buffer), files = [];
+    const text = (at, n) => {
+      let s = '';
+      for (let i = at; i < at + n && bytes[i]; ++i) s += String.fromCharCode(bytes[i]);
+      return s;
+    };
+    for (let at = 0; at + 512 <= bytes.length;) {
+      // POSIX headers may carry a name prefix; the archive's extended headers are skipped.
+      const name = text(at, 100), prefix = text(at + 257, 6) === 'ustar' ? text(at + 345, 155) : '';
+      if (!name) break;  // the zero blocks at the end
+      const size = parseInt(text(at + 124, 12).trim(), 8) || 0;
+      const type = bytes[at + 156];
+      if (type === 0 || type === 0x30) files.push([(prefix ? prefix + '/' : '') + name, bytes.subarray(at + 512, at + 512 + size)]);
+      at += 512 + Math.ceil(size / 512) * 512;
+    }
+    return files;
+  }
+
+  // Hooks for the browser test: a virtual clock and the instrument's pointer state.
+  function testHooks() {
+    const mustBeVirtual = () => {
+      if (!virtualClock) throw new Error('the page runs on real time; load it with ?virtual-clock');
+    };
+    hook.advanceTo = (ms) => {
+      mustBeVirtual();
+      virtualNow = Math.max(virtualNow, ms);
+      M._web_advance_to(virtualNow);
+      after(M._web_key_down() !== 0);
+    };
+    hook.advance = (ms) => hook.advanceTo(virtualNow + ms);
+    hook.now = () => M._web_now();
+    hook.heldKey = () => M._web_held_key();
+    hook.keyDown = () => M._web_key_down() !== 0;
+    hook.scale = () => scale;
+    // The time that advancing the virtual clock by ms takes, in ms, the frame drawn once after.
+    hook.timeAdvance = (ms) => {
+      mustBeVirtual();
+      const start = performance.now();
+      virtualNow += ms;
+      M._web_advance_to(virtualNow);
+      const took = performance.now() - start;
+      after(false);
+      return took;
+    };
+    // The same in steps of `step` ms, each frame drawn on the canvas as real time would.
+    hook.timeAdvanceDrawn = (ms, step) => {
+      mustBeVirtual();
+      const start = performance.now();
+      for (let t = 0; t < ms; t += step) {
+        virtualNow += step;
+        M._web_advance_to(virtualNow);
+        draw();
+      }
+      return performance.now() - start;
+    };
+  }
+
+  async function start() {
+    const [module, archive] = await Promise.all([createTavrix({onFileProblem: fileProblem}), dataArchive]);
+    M = module;
+    writeData(untar(archive));
+    M._web_start(virtualClock ? 1 : 0);
+    t0 = performance.now();
+    W = M._web_width();
+    H = M._web_height();
+    canvas.width = W;
+    canvas.height = H;
+    layout();
+    testHooks();
+    listen();
+    draw();
+    schedule();
+    await new Promise((resolve) => requestAnimationFrame(() => {
+      hook.firstFrameMs = performance.now();
+      resolve();
+    }));
+  }
+
+  hook.ready = start().catch((e) => {
+    fail(`The instrument could not start: ${e && e.message ? e.message : e}`);
+    throw e;
+  });
+})();

@@ -6,6 +6,7 @@
 #include "core/device_state.h"
 #include "host/bmp_file.h"
 #include "host/hotspots.h"
+#include "storage/file_report.h"
 
 namespace {
 
@@ -111,12 +112,17 @@ void WindowPicture::load() const {
     if (loaded_) return;
     loaded_ = true;
     // A file that passed its header check but cannot be read now (changed since) gets its stand-in
-    // as well, at the size already given out, and its note is added to problems().
-    const std::string kChanged = "changed since the start";
+    // as well, at the size already given out; its note joins problems() and is said at once, since
+    // the notes of the start have been said already.
+    const std::string kChanged = "refused (changed since the start)";
     std::string problem;
+    auto late = [&](const std::string& path, const std::string& why) {
+        problems_.push_back(standInNote(path, why));
+        reportFileProblem("%s", problems_.back().c_str());
+    };
     if (skinFromFile_ &&
         !(loadBmp(bmpDir_ + "TavrixPlus.bmp", skin_, &problem) && skin_.w == canvas_.w && skin_.h == canvas_.h)) {
-        problems_.push_back(standInNote(bmpDir_ + "TavrixPlus.bmp", skin_.w ? kChanged : problem));
+        late(bmpDir_ + "TavrixPlus.bmp", skin_.w ? kChanged : problem);
         skinFromFile_ = false;
         ++standIns_;
     }
@@ -128,7 +134,7 @@ void WindowPicture::load() const {
             if (keyFromFile_[k][pressed] && !skinFromFile_) ++standIns_;  // drawn for the stand-in skin
             if (keyFromFile_[k][pressed] && skinFromFile_) {
                 if (loadBmp(keyPath(k, pressed), p, &problem) && p.w == r.w && p.h == r.h) continue;
-                problems_.push_back(standInNote(keyPath(k, pressed), p.w ? kChanged : problem));
+                late(keyPath(k, pressed), p.w ? kChanged : problem);
                 ++standIns_;
             }
             p = pressed ? pushedIn(crop(skin_, r), kKeySpots[k]) : crop(skin_, r);

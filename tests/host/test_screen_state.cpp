@@ -46,7 +46,7 @@ TEST_F(ScreenState, KnownScreensOfEveryMode) {
         "fwd_channel_levels",            // list markers and their difference
         "fwd_range_popup_editing",       // the channel range pop-up, editing
         "fwd_channel_table",             // the table's rows as shown
-        "fwd_channel_spectrum",          // spectrum markers over max hold
+        "fwd_channel_spectrum",          // the spectrum markers and their delta
         "rtn_max_hold_noise",            // the return analyzer's traces
         "rtn_marker_popup_editing",      // the Marker pop-up, editing
         "tdr_trace_normal_marker_feet",  // the TDR marker moved by hand, distance in feet

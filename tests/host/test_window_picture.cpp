@@ -9,6 +9,7 @@
 #include "host/png_io.h"
 #include "host/window_picture.h"
 #include "host_fixture.h"
+#include "storage/file_report.h"
 
 namespace {
 
@@ -29,6 +30,26 @@ void countDiffs(const Picture& a, const Picture& b, Rect r, int& diffs, int& out
                 outside += !inside(r, x, y);
             }
 }
+
+// Every key, pressed, changes its own rectangle of the canvas and nothing else, and released
+// gives the skin back: what a stand-in key must do as well as a key picture from its file.
+void expectKeysDrawnInTheirPlaces(WindowPicture& pic, const Picture& skin) {
+    for (int k = 0; k < 11; ++k) {
+        ASSERT_EQ(pic.keyPicture(k, true).w, WindowPicture::keyRect(k).w) << k;
+        ASSERT_EQ(pic.keyPicture(k, true).h, WindowPicture::keyRect(k).h) << k;
+        int diffs, outside;
+        pic.drawKey(k, true);
+        countDiffs(pic.canvas(), skin, WindowPicture::keyRect(k), diffs, outside);
+        EXPECT_GT(diffs, 300) << k;
+        EXPECT_EQ(outside, 0) << k;
+        pic.drawKey(k, false);
+        countDiffs(pic.canvas(), skin, WindowPicture::keyRect(k), diffs, outside);
+        EXPECT_EQ(diffs, 0) << k;
+    }
+}
+
+std::vector<std::string> reported;
+void collectReport(const char* line) { reported.push_back(line); }
 
 TEST_F(WindowPictureTest, KeysDrawPressedInTheirRectangleAndReleasedAsTheSkin) {
     WindowPicture pic(bmpDir());
@@ -160,21 +181,13 @@ TEST_F(WindowPictureTest, MissingOrUnusableFilesGetStandInsAndANoteEach) {
         const Picture skin = pic.canvas();
         EXPECT_GE(skin.w, WindowPicture::kMinSkinW);
         EXPECT_GE(skin.h, WindowPicture::kMinSkinH);
-        for (int k = 0; k < 11; ++k) {
-            int diffs, outside;
-            pic.drawKey(k, true);
-            countDiffs(pic.canvas(), skin, WindowPicture::keyRect(k), diffs, outside);
-            EXPECT_GT(diffs, 300) << k;
-            EXPECT_EQ(outside, 0) << k;
-            pic.drawKey(k, false);
-            countDiffs(pic.canvas(), skin, WindowPicture::keyRect(k), diffs, outside);
-            EXPECT_EQ(diffs, 0) << k;
-        }
+        expectKeysDrawnInTheirPlaces(pic, skin);
     }
 }
 
 // Only the headers are read at the start; a file that changes before the picture is first used
-// gets its stand-in then, and a note, and the window keeps the size it was given.
+// gets its stand-in then, and a note that is said at once, and the window keeps the size it was
+// given.
 TEST_F(WindowPictureTest, AFileChangedBeforeFirstUseGetsAStandInThen) {
     struct Case {
         const char* what;
@@ -193,7 +206,7 @@ TEST_F(WindowPictureTest, AFileChangedBeforeFirstUseGetsAStandInThen) {
                                         std::filesystem::copy_options::overwrite_existing);
          },
          23,
-         {"TavrixPlus.bmp: changed since the start"}},
+         {"TavrixPlus.bmp: refused (changed since the start)"}},
         {"a key picture removed",
          [](const std::filesystem::path& b) { std::filesystem::remove(b / "KeyF1.bmp"); },
          1,
@@ -204,7 +217,7 @@ TEST_F(WindowPictureTest, AFileChangedBeforeFirstUseGetsAStandInThen) {
                                         std::filesystem::copy_options::overwrite_existing);
          },
          1,
-         {"KeyEnter0.bmp: changed since the start"}},
+         {"KeyEnter0.bmp: refused (changed since the start)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,27 +226,20 @@ TEST_F(WindowPictureTest, AFileChangedBeforeFirstUseGetsAStandInThen) {
         WindowPicture pic(bmpDir());
         EXPECT_TRUE(pic.problems().empty());
         c.spoil(dir / "data" / "bmp");
+        reported.clear();
+        setFileProblemSink(collectReport);
         const Picture skin = pic.canvas();
+        setFileProblemSink(nullptr);
         std::vector<std::string> notes;
         for (const std::string& n : c.notes) notes.push_back(bmpDir() + n + "; a drawn stand-in is used");
         EXPECT_EQ(pic.problems(), notes);
+        EXPECT_EQ(reported, notes);
         EXPECT_EQ(pic.standIns(), c.standIns);
         ASSERT_EQ(skin.w, 400);
         ASSERT_EQ(skin.h, 820);
         EXPECT_EQ(pic.width(), 400);
         EXPECT_EQ(pic.height(), 820);
-        for (int k = 0; k < 11; ++k) {
-            ASSERT_EQ(pic.keyPicture(k, true).w, WindowPicture::keyRect(k).w) << k;
-            ASSERT_EQ(pic.keyPicture(k, true).h, WindowPicture::keyRect(k).h) << k;
-            int diffs, outside;
-            pic.drawKey(k, true);
-            countDiffs(pic.canvas(), skin, WindowPicture::keyRect(k), diffs, outside);
-            EXPECT_GT(diffs, 300) << k;
-            EXPECT_EQ(outside, 0) << k;
-            pic.drawKey(k, false);
-            countDiffs(pic.canvas(), skin, WindowPicture::keyRect(k), diffs, outside);
-            EXPECT_EQ(diffs, 0) << k;
-        }
+        expectKeysDrawnInTheirPlaces(pic, skin);
     }
 }
 

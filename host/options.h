@@ -14,7 +14,7 @@ struct Options {
     std::string script;       // "-": standard input; empty: standard input headless, none with the window
     int scale = 1;            // the window drawn this many times larger, 1..4
     bool scaleGiven = false;  // --scale was given; otherwise the window takes the largest that fits
-    std::string shotsDir;     // where F12 and Shift+F12 write; empty: the folder the program started in
+    std::string shotsDir;     // where F12, Shift+F12 and F9 write; empty: the folder the program started in
     // The window's key events are written here as a key script; empty: none.
     std::string recordScript;
     std::array<uint8_t, 4> accessCode = kDefaultAccessCode;

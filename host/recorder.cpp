@@ -1,5 +1,7 @@
 #include "host/recorder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +45,33 @@ Rect changedRect(const uint32_t* a, const uint32_t* b, int w, int h) {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// A new file beside path for the recording to grow in, named path.part-XXXXXX: a name of its own,
+// so that no file of the user's, nor another recording's, is emptied or removed. Empty when the
+// folder takes no file.
+std::string makeTempBeside(const std::string& path) {
+    std::string name = path + ".part-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
+}
+
+// Whether the w x h picture holds more than 256 colours, which no GIF frame can show exactly.
+bool moreThan256Colours(const uint32_t* px, size_t n) {
+    constexpr uint32_t kSlots = 1024, kEmpty = 0xFF000000u;  // no 0x00RRGGBB word has these bits
+    uint32_t seen[kSlots];
+    std::fill(seen, seen + kSlots, kEmpty);
+    int count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = px[i] & 0xFFFFFFu;
+        uint32_t slot = (c * 2654435761u) >> 22;
+        while (seen[slot] != kEmpty && seen[slot] != c) slot = (slot + 1) & (kSlots - 1);
+        if (seen[slot] == kEmpty && ++count > 256) return true;
+        seen[slot] = c;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Recorder> Recorder::start(SimHost& host, const std::string& path, const WindowPicture* window,
@@ -57,27 +86,45 @@ std::unique_ptr<Recorder> Recorder::start(SimHost& host, const std::string& path
         return nullptr;
     }
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (kind == std::filesystem::file_type::directory) {
         error = "cannot write " + path + " (a folder)";
         return nullptr;
     }
+    // The file grows beside its target and is renamed onto it: only a plain file can be replaced
+    // so (a device or a pipe of that name is left alone), and a symbolic link keeps pointing where
+    // it did, the file it names replaced.
+    if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found) {
+        error = "cannot write " + path + " (not a plain file)";
+        return nullptr;
+    }
+    const std::string target =
+        std::filesystem::is_symlink(path, ec) ? std::filesystem::weakly_canonical(path, ec).string() : path;
+    // The first frame is what is shown now: a GIF that could not hold it is refused at once.
+    const uint32_t* first = window ? window->canvas().px.data() : dev.LcdFrame;
+    if (gif && moreThan256Colours(first, window ? size_t(window->width()) * window->height() : size_t(kLcdPixels))) {
+        error = "the picture shown has more than 256 colours, which a GIF cannot show exactly (record it as .apng)";
+        return nullptr;
+    }
     const int w = (window ? window->width() : kLcdWidth) * scale, h = (window ? window->height() : kLcdHeight) * scale;
-    const std::string temp = path + ".part";
+    const std::string temp = makeTempBeside(target);
     std::string why;
-    auto writer = gif ? openGifWriter(temp, w, h, why) : openApngWriter(temp, w, h, why);
+    auto writer = temp.empty() ? nullptr : gif ? openGifWriter(temp, w, h, why) : openApngWriter(temp, w, h, why);
     if (!writer) {
-        std::remove(temp.c_str());
+        if (!temp.empty()) std::remove(temp.c_str());
         error = "cannot write " + path;
         return nullptr;
     }
-    return std::unique_ptr<Recorder>(new Recorder(host, path, window, scale, std::move(writer)));
+    auto recorder = std::unique_ptr<Recorder>(new Recorder(host, path, temp, window, scale, std::move(writer)));
+    recorder->target_ = target;
+    return recorder;
 }
 
-Recorder::Recorder(SimHost& host, const std::string& path, const WindowPicture* window, int scale,
-                   std::unique_ptr<FrameWriter> writer)
+Recorder::Recorder(SimHost& host, const std::string& path, const std::string& tempPath, const WindowPicture* window,
+                   int scale, std::unique_ptr<FrameWriter> writer)
     : host_(host),
       path_(path),
-      tempPath_(path + ".part"),
+      tempPath_(tempPath),
       window_(window),
       scale_(scale),
       w_(window ? window->width() : kLcdWidth),
@@ -172,6 +219,7 @@ bool Recorder::emit(const std::vector<uint32_t>& pic, int64_t startUnit, int64_t
 void Recorder::fail(const std::string& why) {
     failure_ = why;
     close();
+    if (onFailure_) onFailure_(failure_);
 }
 
 bool Recorder::stop(std::string& error) {
@@ -197,7 +245,7 @@ bool Recorder::stop(std::string& error) {
     bool ok = writer_->finish(why);
     writer_.reset();
     std::error_code ec;
-    if (ok) std::filesystem::rename(tempPath_, path_, ec);
+    if (ok) std::filesystem::rename(tempPath_, target_, ec);
     ok = ok && !ec;
     if (!ok) {
         std::remove(tempPath_.c_str());

@@ -2,9 +2,11 @@
 // presented, shown until the next frame is presented, on the host's clock; a frame presented
 // again unchanged makes the one before it longer, and a frame shorter than one unit of the file's
 // delays is not kept. Only the rectangle that holds every changed pixel is stored. The file is
-// written under a temporary name beside the target and takes the target's name when stopped.
+// written under a temporary name of its own beside the target (PATH.part-XXXXXX) and takes the
+// target's name when stopped.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,11 +34,14 @@ public:
     // Why a frame could not be stored, or empty. A failed recording has removed its file and
     // watches no more frames.
     const std::string& failure() const { return failure_; }
+    // Told the failure when it happens (a window says it at once); it must not destroy the
+    // recording.
+    void onFailure(std::function<void(const std::string&)> f) { onFailure_ = std::move(f); }
     const std::string& path() const { return path_; }
 
 private:
-    Recorder(SimHost& host, const std::string& path, const WindowPicture* window, int scale,
-             std::unique_ptr<FrameWriter> writer);
+    Recorder(SimHost& host, const std::string& path, const std::string& tempPath, const WindowPicture* window,
+             int scale, std::unique_ptr<FrameWriter> writer);
     void framePresented(bool lcd, int64_t tMs) override;
     const uint32_t* shown() const;  // the picture as presented, unscaled
     int64_t unitAt(int64_t tMs) const;
@@ -47,7 +52,7 @@ private:
     void close();  // unhooks and removes the temporary file
 
     SimHost& host_;
-    std::string path_, tempPath_;
+    std::string path_, tempPath_, target_;
     const WindowPicture* window_;
     int scale_, w_, h_;
     std::unique_ptr<FrameWriter> writer_;
@@ -60,4 +65,5 @@ private:
     int64_t startA_ = 0, startB_ = 0;
     bool haveB_ = false, wroteAny_ = false;
     std::string failure_;
+    std::function<void(const std::string&)> onFailure_;
 };

@@ -1,7 +1,11 @@
 #include "host/script_recorder.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -9,20 +13,56 @@
 
 ScriptRecorder::~ScriptRecorder() {
     if (file_) std::fclose(file_);
+    if (!placed_ && !tempPath_.empty()) std::remove(tempPath_.c_str());
 }
 
+// The lines go first into a file of their own beside path (path.part-XXXXXX), which takes path's
+// name only when the window is on the screen: a script that fails, or a window that cannot open,
+// leaves a file of that name as it was. A path that names no plain file (a pipe, a terminal) is
+// written straight away, as there is nothing there to keep.
 bool ScriptRecorder::open(const std::string& path, int64_t startMs, std::string& error) {
-    file_ = std::fopen(path.c_str(), "w");
+    std::error_code ec;
+    const auto kind = std::filesystem::status(path, ec).type();
+    if (kind == std::filesystem::file_type::directory) {
+        error = "cannot write the key script " + path + " (" + std::strerror(EISDIR) + ")";
+        return false;
+    }
+    const bool plain = kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::not_found;
+    errno = 0;
+    if (plain) {
+        // A symbolic link keeps pointing where it did: the file it names is the one replaced.
+        target_ = std::filesystem::is_symlink(path, ec) ? std::filesystem::weakly_canonical(path, ec).string() : path;
+        std::string temp = target_ + ".part-XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        if (fd >= 0) {
+            tempPath_ = temp;
+            file_ = ::fdopen(fd, "w");
+            if (!file_) ::close(fd);
+        }
+    } else {
+        file_ = std::fopen(path.c_str(), "w");
+        placed_ = true;
+    }
     if (file_ && std::fputs("# recorded in the window: tavrix-sim --headless --script FILE replays it\n", file_) >= 0 &&
         std::fflush(file_) == 0) {
         path_ = path;
         lastMs_ = startMs;
         return true;
     }
-    error = "cannot write the key script " + path + " (" + std::strerror(errno) + ")";
+    error = "cannot write the key script " + path + " (" + std::strerror(errno ? errno : EIO) + ")";
     if (file_) std::fclose(file_);
     file_ = nullptr;
     return false;
+}
+
+bool ScriptRecorder::place(std::string& error) {
+    if (!file_ || placed_) return file_ != nullptr;
+    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+        error = "cannot write the key script " + path_ + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    placed_ = true;
+    return true;
 }
 
 void ScriptRecorder::copyStartScript(const std::string& name, const std::string& text) {

@@ -15,10 +15,13 @@ public:
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
-    // Creates or empties the file; the first `wait` counts from startMs, the host clock when the
-    // recording begins (0, or where a start script left it). False, with the reason, when the
-    // file cannot be written.
+    // Starts the recording in a new file beside path; the first `wait` counts from startMs, the
+    // host clock when the recording begins (0, or where a start script left it). False, with the
+    // reason, when no file can be written there.
     bool open(const std::string& path, int64_t startMs, std::string& error);
+    // Gives the file path's name, replacing a file there; until then a file of that name is left
+    // as it was, and a recording never placed is removed. False, with the reason, when it cannot.
+    bool place(std::string& error);
     bool recording() const { return file_ != nullptr; }
 
     // The lines of the script that ran before the window opened, named `name`, so that a replay
@@ -44,6 +47,7 @@ private:
     void line(const std::string& text);
 
     std::FILE* file_ = nullptr;
-    std::string path_;
+    std::string path_, target_, tempPath_;
+    bool placed_ = false;
     int64_t lastMs_ = 0;  // the clock at the end of the last line written
 };

@@ -85,7 +85,7 @@ int SdlWindow::runScript(std::istream& in, std::ostream& err) {
 }
 
 SdlWindow::~SdlWindow() {
-    if (recording_) stopRecording();  // closing the window ends a recording as F9 would
+    if (recording_ && recording_->failure().empty()) stopRecording();  // closing ends a recording as F9 would
     if (hand_) SDL_FreeCursor(hand_);
     if (staging_) SDL_FreeSurface(staging_);
     if (window_) SDL_DestroyWindow(window_);
@@ -223,16 +223,23 @@ void SdlWindow::pointer(bool down, int x, int y) {
 
 // F9: the whole window picture at its scale, on the window's clock, into the shots folder. An
 // animated PNG, as a GIF cannot hold the skin's colours; its path is printed once it is written.
+// A recording that fails (a full disk) says so at once and has removed its file; the next F9
+// starts a new one.
 void SdlWindow::toggleRecording() {
-    if (recording_) {
+    if (recording_ && recording_->failure().empty()) {
         stopRecording();
         return;
     }
+    recording_.reset();
     std::error_code ec;
     std::filesystem::create_directories(config_.shotsDir, ec);
     std::string error;
     recording_ = Recorder::start(*this, shotPath(config_.shotsDir, "window", ".apng"), &picture(), scale(), error);
-    if (!recording_) std::cerr << "tavrix-sim: " << error << std::endl;
+    if (!recording_) {
+        std::cerr << "tavrix-sim: " << error << std::endl;
+        return;
+    }
+    recording_->onFailure([](const std::string& why) { std::cerr << "tavrix-sim: " << why << std::endl; });
 }
 
 void SdlWindow::stopRecording() {

@@ -18,7 +18,7 @@ public:
     struct Config {
         std::string bmpDir;    // skin, key pictures and cursor
         int scale = 1;         // 1..4
-        std::string shotsDir;  // where screenshots go
+        std::string shotsDir;  // where screenshots and F9 recordings go
     };
     enum class Opening { Now, Later };
     // Loads the pictures and, unless told to wait for open(), opens the window (SDL's video must

@@ -9,7 +9,7 @@
 #include "host/timer_set.h"
 
 // Told of every frame the host presents, at the clock's time: the LCD, or (lcd false) a key
-// picture drawn. Recordings watch through it; a host with none pays one pointer test.
+// picture drawn or the whole window repainted. Recordings watch through it; a host with none pays one pointer test.
 class FrameObserver {
 public:
     virtual void framePresented(bool lcd, int64_t tMs) = 0;

@@ -33,6 +33,16 @@ bool haveDisplay() {
     return false;
 }
 
+// Whether windows of this video driver are seen: SDL's offscreen and dummy drivers show nothing,
+// and are taken only when SDL_VIDEODRIVER names them (as the tests do).
+bool shownDriver(const char* driver) {
+    if (!driver) return false;
+    const std::string d = driver;
+    if (d != "offscreen" && d != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && d == asked;
+}
+
 int noWindow(const std::string& why) {
     std::cerr << "tavrix-sim: " << why << "; use --headless to run a key script without a window\n";
     return 2;
@@ -89,6 +99,14 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
     if (!haveDisplay()) return noWindow("no display to open the window on (DISPLAY is not set)");
     prepareSdlVideo();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return noWindow(std::string("cannot open a window: ") + SDL_GetError());
+    // When the display named cannot be reached, SDL falls back on a driver that shows nothing; the
+    // simulator would then run unseen until killed. Such a driver is used only when asked for.
+    if (!shownDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        const char* display = std::getenv("DISPLAY");
+        return noWindow(std::string("cannot reach the display") +
+                        (display && *display ? std::string(" ") + display : ""));
+    }
     SDL_StopTextInput();
     std::error_code ec;
     SdlWindow::Config config;
@@ -107,8 +125,9 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
         if (!choice.warning.empty()) std::cerr << "tavrix-sim: " << choice.warning << "\n";
         window.setScale(choice.scale);
         status = script ? window.runScript(*script, std::cerr) : 0;
-        // The recording file is made only once the run can go on, so a bad script or no display
-        // leaves a file of that name as it was.
+        // The recording starts in a file of its own, which takes its name once the window is on
+        // the screen: a bad script, or a window that cannot open, leaves a file of that name as
+        // it was.
         ScriptRecorder recorder;
         std::string error;
         if (status == 0 && !opt.recordScript.empty()) {
@@ -122,7 +141,10 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
             }
         }
         if (status == 0 && !window.open()) status = noWindow(std::string("cannot open a window: ") + SDL_GetError());
-        if (window.ok()) {
+        if (window.ok() && recorder.recording() && !recorder.place(error)) {
+            std::cerr << "tavrix-sim: " << error << "\n";
+            status = 2;
+        } else if (window.ok()) {
             if (!window.cursorProblem().empty()) reportFileProblem("%s", window.cursorProblem().c_str());
             status = window.run();
             recorder.finish(window.now());

@@ -74,3 +74,12 @@ inline DecodedAnimation decodeAnimation(const std::filesystem::path& file, const
     }
     return a;
 }
+
+// Whether a recording's temporary file (target.part-XXXXXX) is still beside its target.
+inline bool partFileLeft(const std::filesystem::path& target) {
+    const std::string prefix = target.filename().string() + ".part";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(target.parent_path(), ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+}

@@ -27,6 +27,11 @@ struct Format {
 };
 const Format kFormats[] = {{".gif", 10}, {".apng", 1}};
 
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 Picture filled(int w, int h, uint32_t c) { return {w, h, std::vector<uint32_t>(size_t(w) * h, c)}; }
 void fill(Picture& p, Rect r, uint32_t c) {
     for (int y = r.y; y < r.y + r.h; ++y)
@@ -287,12 +292,12 @@ TEST_F(Recording, NothingIsRecordedWithoutARecordingAndAStoppedOneWatchesNoMore)
     std::string error;
     auto rec = Recorder::start(host, at("r.gif"), nullptr, 1, error);
     ASSERT_TRUE(rec) << error;
-    EXPECT_TRUE(std::filesystem::exists(at("r.gif.part")));
+    EXPECT_TRUE(partFileLeft(at("r.gif")));
     EXPECT_FALSE(std::filesystem::exists(at("r.gif"))) << "the file takes its name when stopped";
     ASSERT_TRUE(rec->stop(error)) << error;
     EXPECT_EQ(host.frameObserver(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(at("r.gif")));
-    EXPECT_FALSE(std::filesystem::exists(at("r.gif.part")));
+    EXPECT_FALSE(partFileLeft(at("r.gif")));
     rec.reset();
     {
         auto abandoned = Recorder::start(host, at("a.apng"), nullptr, 1, error);
@@ -300,7 +305,7 @@ TEST_F(Recording, NothingIsRecordedWithoutARecordingAndAStoppedOneWatchesNoMore)
     }
     EXPECT_EQ(host.frameObserver(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(at("a.apng")));
-    EXPECT_FALSE(std::filesystem::exists(at("a.apng.part"))) << "a recording not stopped leaves nothing";
+    EXPECT_FALSE(partFileLeft(at("a.apng"))) << "a recording not stopped leaves nothing";
 }
 
 // ---- The script commands ----
@@ -330,25 +335,52 @@ TEST_F(Recording, BadRecordAndStopLinesStopTheScriptWithStatusTwoAndLeaveNoFile)
         EXPECT_EQ(run(host, c.first + "\n\n" + c.line + "\nlcd " + at("after.raw") + "\n", &err), 2);
         EXPECT_EQ(err, "script line 3: " + c.reason + "\n");
         EXPECT_FALSE(std::filesystem::exists(at("after.raw"))) << "later lines do not run";
-        for (const char* left : {"first.gif", "first.gif.part", "second.apng", "second.apng.part", "w.gif.part"})
+        for (const char* left : {"first.gif", "second.apng", "w.gif"}) {
             EXPECT_FALSE(std::filesystem::exists(at(left))) << left;
+            EXPECT_FALSE(partFileLeft(at(left))) << left;
+        }
         EXPECT_EQ(host.frameObserver(), nullptr);
     }
 }
 
-TEST_F(Recording, AFrameAGifCannotHoldFailsItsLineAndLeavesNoFile) {
-    // The skin has thousands of colours: the window as a GIF is refused when its first frame is
-    // written, here at the stop.
+TEST_F(Recording, APictureAGifCannotHoldIsRefusedAtItsRecordLine) {
+    // The skin has thousands of colours: the window as a GIF is refused at once; the file of that
+    // name, if there is one, stays as it was.
     ComposedHost host((dir / "data" / "bmp").string() + "/", 1);
-    std::istringstream in("record " + at("w.gif") + " window\nwait 100\nstop\nlcd " + at("after.raw") + "\n");
+    std::ofstream(at("w.gif")) << "mine";
+    std::istringstream in("wait 10\nrecord " + at("w.gif") + " window\nwait 100\nstop\nlcd " + at("after.raw") + "\n");
     std::ostringstream err;
     EXPECT_EQ(runScript(in, host, err, host.scriptHooks()), 2);
-    EXPECT_EQ(err.str(), "script line 3: recording " + at("w.gif") +
-                             " failed at the frame of 0 ms: more than 256 colours in one frame, which a GIF "
-                             "cannot show exactly\n");
+    EXPECT_EQ(err.str(),
+              "script line 2: the picture shown has more than 256 colours, which a GIF cannot show exactly (record it "
+              "as .apng)\n");
     EXPECT_FALSE(std::filesystem::exists(at("after.raw")));
-    EXPECT_FALSE(std::filesystem::exists(at("w.gif")));
-    EXPECT_FALSE(std::filesystem::exists(at("w.gif.part")));
+    EXPECT_EQ(fileText(at("w.gif")), "mine");
+    EXPECT_FALSE(partFileLeft(at("w.gif")));
+}
+
+// A recording replaces the file of its name only at its stop: a run that fails before leaves
+// that file, and a file of the user's named like a temporary one, as they were. A .png name is an
+// animated PNG too, and a symbolic link keeps pointing where it did.
+TEST_F(Recording, TheTargetIsReplacedOnlyAtTheStop) {
+    std::ofstream(at("clip.gif")) << "mine";
+    std::ofstream(at("clip.gif.part")) << "also mine";
+    std::string err;
+    SimHost host;
+    EXPECT_EQ(run(host, "hold power 1000\nrecord " + at("clip.gif") + "\ntap down\nwait 100\nfly\n", &err), 2);
+    EXPECT_EQ(fileText(at("clip.gif")), "mine");
+    EXPECT_EQ(fileText(at("clip.gif.part")), "also mine");
+
+    std::filesystem::create_symlink(at("clip.gif"), at("link.png"));
+    resetInstrument();
+    SimHost again;
+    ASSERT_EQ(run(again, "hold power 1000\nrecord " + at("link.png") + "\ntap down\nwait 100\nstop\n", &err), 0) << err;
+    EXPECT_TRUE(std::filesystem::is_symlink(at("link.png")));
+    const DecodedAnimation a = decode(dir / "clip.gif");  // the link's target, now an animated PNG
+    ASSERT_EQ(a.error, "");
+    EXPECT_EQ(a.format, "PNG");
+    EXPECT_EQ(a.totalMs(), 100);
+    EXPECT_EQ(fileText(at("clip.gif.part")), "also mine");
 }
 
 TEST_F(Recording, AScriptEndingWhileRecordingWritesTheFileThereAndAFailingOneLeavesNone) {
@@ -358,14 +390,14 @@ TEST_F(Recording, AScriptEndingWhileRecordingWritesTheFileThereAndAFailingOneLea
     const DecodedAnimation a = decode(dir / "end.apng");
     ASSERT_EQ(a.error, "");
     EXPECT_EQ(a.totalMs(), 250) << "the last frame lasts until the script's end";
-    EXPECT_FALSE(std::filesystem::exists(at("end.apng.part")));
+    EXPECT_FALSE(partFileLeft(at("end.apng")));
 
     resetInstrument();
     SimHost again;
     EXPECT_EQ(run(again, "hold power 1000\nrecord " + at("bad.gif") + "\nwait 100\nfly\n", &err), 2);
     EXPECT_EQ(err, "script line 4: unknown command 'fly'\n");
     EXPECT_FALSE(std::filesystem::exists(at("bad.gif")));
-    EXPECT_FALSE(std::filesystem::exists(at("bad.gif.part")));
+    EXPECT_FALSE(partFileLeft(at("bad.gif")));
 }
 
 TEST_F(Recording, TheWindowPictureIsRecordedAtItsScaleWithTheKeysAsDrawn) {

@@ -106,6 +106,28 @@ TEST_F(TwoPrograms, TheWindowIsTheProgramBesideTheRealFile) {
                   "script without a window\n");
     }
 }
+
+// A display that cannot be reached ends the run as no display does, before anything is shown (SDL
+// would otherwise fall back on a driver that shows nothing, and the window would run unseen); a
+// key script being recorded keeps the file of its name as it was.
+TEST_F(TwoPrograms, ADisplayThatCannotBeReachedEndsTheRun) {
+    const fs::path kept = dir / "keys.script";
+    std::ofstream(kept) << "mine\n";
+    EXPECT_EQ(
+        runProgram(SIM_EXE, "--data '" + (dir / "data").string() + "' --record-script '" + kept.string() + "'", "",
+                   "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" + dir.string() + "' DISPLAY=:987"),
+        2);
+    const std::string line =
+        "tavrix-sim: cannot reach the display :987; use --headless to run a key script without a window\n";
+    ASSERT_GE(errText.size(), line.size()) << errText;
+    EXPECT_EQ(errText.substr(errText.size() - line.size()), line);
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "mine\n");
+    size_t beside = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        beside += e.path().filename().string().rfind("keys.script", 0) == 0;
+    EXPECT_EQ(beside, 1u) << "no temporary file left";
+}
 #endif
 
 }  // namespace

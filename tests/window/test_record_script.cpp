@@ -61,6 +61,7 @@ protected:
         ScriptRecorder recorder;
         std::string error;
         EXPECT_TRUE(recorder.open(recorded.string(), w.now(), error)) << error;
+        EXPECT_TRUE(recorder.place(error)) << error;
         w.recordTo(&recorder);
         std::string before = fileText(recorded);
         EXPECT_EQ(before, kHeader) << "the first line, flushed at once";
@@ -176,12 +177,47 @@ TEST_F(RecordInWindow, APressOffEveryKeyWhileAKeyIsHeldIsWrittenAsTheMouse) {
     EXPECT_EQ(dev.poweredOn, 0);
 }
 
+// The recording grows in a file of its own until the window is on the screen: a run that ends
+// before (a bad start script, a window that cannot open) leaves the file of that name as it was,
+// and no other file behind; placed, it replaces that file, or the file a symbolic link names.
+TEST_F(RecordInWindow, TheFileOfThatNameIsKeptUntilTheRecordingIsPlaced) {
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    std::ofstream(recorded) << "mine\n";
+    std::string error;
+    {
+        ScriptRecorder recorder;
+        ASSERT_TRUE(recorder.open(recorded.string(), 0, error)) << error;
+        recorder.press(10, KeyPower);
+        EXPECT_EQ(fileText(recorded), "mine\n");
+    }
+    EXPECT_EQ(fileText(recorded), "mine\n");
+    EXPECT_EQ(entries().size(), before.size() + 1) << "nothing left beside it";
+
+    fs::create_symlink(recorded, dir / "link.script");
+    {
+        ScriptRecorder recorder;
+        ASSERT_TRUE(recorder.open((dir / "link.script").string(), 0, error)) << error;
+        ASSERT_TRUE(recorder.place(error)) << error;
+        recorder.press(10, KeyPower);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.script"));
+    EXPECT_EQ(fileText(recorded), kHeader + "wait 10\npress power\n");
+    EXPECT_EQ(entries().size(), before.size() + 2);
+}
+
 // A write that fails (here: the file size limit, as a full disk would) is said once and ends the
 // recording; the lines written before stay whole.
 TEST_F(RecordInWindow, AFailedWriteIsSaidOnceAndEndsTheRecording) {
     ScriptRecorder recorder;
     std::string error;
     ASSERT_TRUE(recorder.open(recorded.string(), 0, error)) << error;
+    ASSERT_TRUE(recorder.place(error)) << error;
     // A file larger than the line the failure prints, which goes to a file under the same limit.
     std::string start;
     for (int i = 0; i < 200; ++i) start += "tap down\n";

@@ -45,7 +45,7 @@ TEST_F(WindowRecording, F9RecordsTheWindowAsShownUntilF9Again) {
     EXPECT_EQ(file.parent_path(), dir / "shots");
     EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex("tavrix-window-[0-9]{8}-[0-9]{6}\\.apng")))
         << file;
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
+    EXPECT_FALSE(partFileLeft(file));
     const DecodedAnimation a = decode(file);
     ASSERT_EQ(a.error, "");
     EXPECT_EQ(a.w, 800);
@@ -77,7 +77,7 @@ TEST_F(WindowRecording, ClosingTheWindowWhileRecordingWritesTheFile) {
     ASSERT_EQ(a.error, "");
     EXPECT_EQ(a.w, 400);
     EXPECT_EQ(a.totalMs(), 1400) << "until the window closed";
-    EXPECT_FALSE(std::filesystem::exists(file + ".part"));
+    EXPECT_FALSE(partFileLeft(file));
 }
 
 }  // namespace

@@ -48,6 +48,17 @@ void expectKeysDrawnInTheirPlaces(WindowPicture& pic, const Picture& skin) {
     }
 }
 
+// Ways of spoiling a copy of bmp/, before the start or between the start and first use.
+void truncateTheSkin(const std::filesystem::path& b) { std::filesystem::resize_file(b / "TavrixPlus.bmp", 5000); }
+void replaceTheSkinByAKey(const std::filesystem::path& b) {
+    std::filesystem::copy_file(b / "KeyEnter.bmp", b / "TavrixPlus.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+void replaceAKeyByASmallerOne(const std::filesystem::path& b) {
+    std::filesystem::copy_file(b / "KeyF10.bmp", b / "KeyEnter0.bmp",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 std::vector<std::string> reported;
 void collectReport(const char* line) { reported.push_back(line); }
 
@@ -150,21 +161,12 @@ TEST_F(WindowPictureTest, MissingOrUnusableFilesGetStandInsAndANoteEach) {
          2,
          {"KeyUp0.bmp: missing", "KeyUp.bmp: missing"}},
         {"a key picture of the wrong size",
-         [](const std::filesystem::path& b) {
-             std::filesystem::copy_file(b / "KeyF10.bmp", b / "KeyEnter0.bmp",
-                                        std::filesystem::copy_options::overwrite_existing);
-         },
+         replaceAKeyByASmallerOne,
          1,
          {"KeyEnter0.bmp: refused (58 x 34 pixels, needs 110 x 44)"}},
-        {"a truncated skin",
-         [](const std::filesystem::path& b) { std::filesystem::resize_file(b / "TavrixPlus.bmp", 5000); },
-         23,
-         {"TavrixPlus.bmp: refused (truncated)"}},
+        {"a truncated skin", truncateTheSkin, 23, {"TavrixPlus.bmp: refused (truncated)"}},
         {"a skin too small for the keys",
-         [](const std::filesystem::path& b) {
-             std::filesystem::copy_file(b / "KeyEnter.bmp", b / "TavrixPlus.bmp",
-                                        std::filesystem::copy_options::overwrite_existing);
-         },
+         replaceTheSkinByAKey,
          23,
          {"TavrixPlus.bmp: refused (110 x 44 pixels, needs at least 320 x 620)"}},
     };
@@ -196,15 +198,9 @@ TEST_F(WindowPictureTest, AFileChangedBeforeFirstUseGetsAStandInThen) {
         std::vector<std::string> notes;  // file, then what is wrong with it
     };
     const Case cases[] = {
-        {"the skin truncated",
-         [](const std::filesystem::path& b) { std::filesystem::resize_file(b / "TavrixPlus.bmp", 5000); },
-         23,
-         {"TavrixPlus.bmp: refused (truncated)"}},
+        {"the skin truncated", truncateTheSkin, 23, {"TavrixPlus.bmp: refused (truncated)"}},
         {"the skin replaced by a smaller one",
-         [](const std::filesystem::path& b) {
-             std::filesystem::copy_file(b / "KeyEnter.bmp", b / "TavrixPlus.bmp",
-                                        std::filesystem::copy_options::overwrite_existing);
-         },
+         replaceTheSkinByAKey,
          23,
          {"TavrixPlus.bmp: refused (changed since the start)"}},
         {"a key picture removed",
@@ -212,10 +208,7 @@ TEST_F(WindowPictureTest, AFileChangedBeforeFirstUseGetsAStandInThen) {
          1,
          {"KeyF1.bmp: missing"}},
         {"a key picture replaced by one of another size",
-         [](const std::filesystem::path& b) {
-             std::filesystem::copy_file(b / "KeyF10.bmp", b / "KeyEnter0.bmp",
-                                        std::filesystem::copy_options::overwrite_existing);
-         },
+         replaceAKeyByASmallerOne,
          1,
          {"KeyEnter0.bmp: refused (changed since the start)"}},
     };

@@ -161,15 +161,25 @@
     shot.toBlob((blob) => download(blob, wholeWindow ? 'window' : 'lcd'), 'image/png');
   }
 
+  // The smallest length, CSS pixels, that is a whole number of device pixels and that the
+  // browser's layout holds exactly (it counts in 1/64 CSS pixel): 1 at a ratio of 1, 4 at 1.25.
+  function gridStep(dpr) {
+    for (let n = 1; n <= 64 * 64; ++n)
+      if (Math.abs(n / 64 * dpr - Math.round(n / 64 * dpr)) < 1e-3) return n / 64;
+    return 1;
+  }
+
   // The largest whole number of device pixels per window pixel that fits the viewport, at least
-  // one. The canvas is centred by margins of whole device pixels, so that at a fractional device
-  // pixel ratio each window pixel still covers whole device pixels; along a side the viewport
-  // is too small for, the margin is 0 and the page scrolls over the whole canvas.
+  // one. The canvas is centred by margins on the device pixel grid (gridStep), so that at a
+  // fractional device pixel ratio each window pixel still covers whole device pixels rather than
+  // being resampled; along a side the viewport is too small for, the margin is 0 and the page
+  // scrolls over the whole canvas.
   function layout() {
     const dpr = window.devicePixelRatio || 1;
     const across = innerWidth * dpr, down = innerHeight * dpr;  // device pixels
     scale = Math.max(1, Math.floor(Math.min(across / W, down / H)));
-    const margin = (room, size) => Math.max(0, Math.floor((room - size) / 2)) / dpr;
+    const step = gridStep(dpr);
+    const margin = (room, size) => Math.max(0, Math.floor((room - size) / 2 / (step * dpr))) * step;
     canvas.style.width = `${W * scale / dpr}px`;
     canvas.style.height = `${H * scale / dpr}px`;
     canvas.style.marginLeft = `${margin(across, W * scale)}px`;
@@ -279,12 +289,16 @@
   // Every data file into the in-memory file system (the files keep the archive's bytes rather
   // than copies), and the stored settings over the served ones.
   function writeData(files, stored) {
+    const made = new Set();
     for (const [name, bytes] of files) {
       const path = '/data/' + name;
       let dir = '';
       for (const part of path.split('/').slice(1, -1)) {
         dir += '/' + part;
-        if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
+        if (!made.has(dir)) {
+          made.add(dir);
+          if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
+        }
       }
       M.FS.writeFile(path, bytes, {canOwn: true});
     }

@@ -408,10 +408,10 @@ async function placement(o) {
   expect(below <= 0, `small viewport: scrolled to the end, the canvas's bottom is ${below} px below the viewport`);
   await small.close();
 
-  // scale 2 at 1.25 device pixels per CSS pixel; centred, an odd width would put it at half a
-  // device pixel.
+  // Scale 2 at 1.25 device pixels per CSS pixel, in 805 x 1705 device pixels: centred to the
+  // CSS pixel, the canvas would sit at (2.5, 32.5).
   const dpr = 1.25;
-  const context = await browser.newContext({ viewport: { width: 1001, height: 1400 }, deviceScaleFactor: dpr });
+  const context = await browser.newContext({ viewport: { width: 644, height: 1364 }, deviceScaleFactor: dpr });
   const pageF = await openPage(context, '?virtual-clock', 'fractional ratio');
   await runPageSteps(pageF, toModes, work, 'fractional ratio');
   const box = await canvasBox(pageF);
@@ -561,34 +561,50 @@ async function speed(o) {
   console.log(`web speed: first frame ${first.toFixed(0)} ms after navigation (of ${firsts.map((t) => t.toFixed(0)).join(', ')}; limit 300)`);
   expect(first <= 300, `the first frame came ${first.toFixed(0)} ms after navigation, over 300`);
 
-  // The return analyzer's 100 ms event, 6,000 at a time on both sides. Natively the CPU time of
-  // a run with 12,000 events less that of one with 6,000, so that starting the program and
-  // reaching the analyzer cancel out; in the page the time of 6,000 events after as many again
-  // have warmed it up (WebAssembly is first run by a quick compiler, the hot functions later by
-  // the optimising one). The best of a fixed number of rounds on each side, taking turns, so
-  // that a busy spell of the machine meets both.
-  const events = 6000, rounds = 7;
+  // The return analyzer's 100 ms event, by CPU time on both sides (the page's main thread's, as
+  // the browser counts it), which other work on the machine barely moves: a run of 6,600 events
+  // less one of 600, so that what surrounds them cancels out (natively starting the program and
+  // reaching the analyzer, in the page the call into it) while the short run adds little of its
+  // own unsteadiness. The page first runs 6,000 to warm up (WebAssembly is first run by a quick
+  // compiler, the hot functions later by the optimising one). The best of a fixed number of
+  // rounds on each side, taking turns, so that a busy spell of the machine meets both. The
+  // page's time on the clock is told beside it.
+  const events = 6000, few = 600, rounds = 7;
   const toRtn = [...toModes, ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'Enter'], ['key', 'Enter']];
   const dir = freshData(o, 'speed');
   const script = nativeScript(toRtn, dir);
   const context = await browser.newContext(tall);
   const page = await openPage(context, '?virtual-clock', 'speed');
   await runPageSteps(page, toRtn, dir, 'speed');
-  await page.evaluate((ms) => tavrix.timeAdvance(ms), events * 100);
-  let shorter = Infinity, longer = Infinity, pageUs = Infinity, drawnUs = Infinity;
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const threadUs = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime').value * 1e6;
+  const pageCpuUs = async (n) => {
+    const before = await threadUs();
+    const wall = await page.evaluate((ms) => tavrix.timeAdvance(ms), n * 100);
+    return [await threadUs() - before, wall * 1000];
+  };
+  await pageCpuUs(events);
+  let shorter = Infinity, longer = Infinity, pageShorter = Infinity, pageLonger = Infinity;
+  let wallUs = Infinity, drawnUs = Infinity;
   for (let round = 0; round < rounds; ++round) {
-    shorter = Math.min(shorter, nativeCpuUs(o['sim-fast'], dir, script + `wait ${events * 100}\n`));
-    longer = Math.min(longer, nativeCpuUs(o['sim-fast'], dir, script + `wait ${2 * events * 100}\n`));
-    pageUs = Math.min(pageUs, await page.evaluate((ms) => tavrix.timeAdvance(ms), events * 100) / events * 1000);
+    shorter = Math.min(shorter, nativeCpuUs(o['sim-fast'], dir, script + `wait ${few * 100}\n`));
+    longer = Math.min(longer, nativeCpuUs(o['sim-fast'], dir, script + `wait ${(few + events) * 100}\n`));
+    const [cpu1] = await pageCpuUs(few), [cpu2, wall2] = await pageCpuUs(few + events);
+    pageShorter = Math.min(pageShorter, cpu1);
+    pageLonger = Math.min(pageLonger, cpu2);
+    wallUs = Math.min(wallUs, wall2 / (few + events));
     drawnUs = Math.min(drawnUs, await page.evaluate(() => tavrix.timeAdvanceDrawn(20000, 100)) / 200 * 1000);
   }
   await context.close();
-  const nativeUs = (longer - shorter) / events;
+  const nativeUs = (longer - shorter) / events, pageUs = (pageLonger - pageShorter) / events;
   const ratio = pageUs / nativeUs;
   console.log(`web speed: return analyzer 100 ms event: browser ${pageUs.toFixed(1)} us, native ${nativeUs.toFixed(1)} us ` +
-              `of CPU time (${ratio.toFixed(2)}x, limit 2x; best of ${rounds} rounds of ${events} events); with its ` +
-              `frame drawn on the canvas ${drawnUs.toFixed(1)} us`);
-  expect(nativeUs > 0 && ratio <= 2, `the return analyzer's event takes ${ratio.toFixed(2)}x the native time in the browser, over 2x`);
+              `of CPU time (${ratio.toFixed(2)}x, limit 2x; best of ${rounds} rounds of ${few + events} less ${few} ` +
+              `events); in the browser by the clock ${wallUs.toFixed(1)} us, with its frame drawn on the canvas ` +
+              `${drawnUs.toFixed(1)} us`);
+  expect(nativeUs > 0 && pageUs > 0 && ratio <= 2, `the return analyzer's event takes ${ratio.toFixed(2)}x the native time in the browser, over 2x`);
 }
 
 // ---- the README's picture ----

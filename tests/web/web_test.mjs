@@ -565,8 +565,9 @@ async function speed(o) {
   // the browser counts it), which other work on the machine barely moves: a run of 6,600 events
   // less one of 600, so that what surrounds them cancels out (natively starting the program and
   // reaching the analyzer, in the page the call into it) while the short run adds little of its
-  // own unsteadiness. The page first runs 6,000 to warm up (WebAssembly is first run by a quick
-  // compiler, the hot functions later by the optimising one). The best of a fixed number of
+  // own unsteadiness. The page first runs 30,000 to warm up (WebAssembly is first run by a quick
+  // compiler, the hot functions later by the optimising one, which in the background can take
+  // over 10,000 events to be done). The best of a fixed number of
   // rounds on each side, taking turns, so that a busy spell of the machine meets both. The
   // page's time on the clock is told beside it.
   const events = 6000, few = 600, rounds = 7;
@@ -585,7 +586,7 @@ async function speed(o) {
     const wall = await page.evaluate((ms) => tavrix.timeAdvance(ms), n * 100);
     return [await threadUs() - before, wall * 1000];
   };
-  await pageCpuUs(events);
+  await pageCpuUs(5 * events);
   let shorter = Infinity, longer = Infinity, pageShorter = Infinity, pageLonger = Infinity;
   let wallUs = Infinity, drawnUs = Infinity;
   for (let round = 0; round < rounds; ++round) {

@@ -570,7 +570,7 @@ async function speed(o) {
   // over 10,000 events to be done). The best of a fixed number of
   // rounds on each side, taking turns, so that a busy spell of the machine meets both. The
   // page's time on the clock is told beside it.
-  const events = 6000, few = 600, rounds = 7;
+  const events = 6000, few = 600, rounds = 10;
   const toRtn = [...toModes, ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'Enter'], ['key', 'Enter']];
   const dir = freshData(o, 'speed');
   const script = nativeScript(toRtn, dir);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web page in a real browser (installing what is missing): builds the page, serves it on a
 # free 127.0.0.1 port, and runs tests/web/web_test.mjs in the system's Chromium against the
-# headless program of the dev build (built by tools/test.sh; built here when missing) and, for
+# headless program of the dev build (brought up to date here) and, for
 # the speed figures, of an optimised build. The server stops when the script ends.
 #   tools/web-test.sh            # the test
 #   tools/web-test.sh --shot F   # only the picture of the page for the README, into F
@@ -28,7 +28,9 @@ quiet() {
   rm -f "$log"
 }
 if [ -z "$shot" ]; then
-  [ -x build/dev/tavrix-sim ] || { quiet cmake --preset dev; quiet cmake --build --preset dev -j"$(nproc)" --target tavrix-sim; }
+  # Always the (incremental) build: an old program would be compared with the new page.
+  quiet cmake --preset dev
+  quiet cmake --build --preset dev -j"$(nproc)" --target tavrix-sim
   quiet cmake --preset release
   quiet cmake --build --preset release -j"$(nproc)" --target tavrix-sim
 fi

@@ -31,6 +31,7 @@
   let scale = 1;            // device pixels per window pixel
   let mouseDown = false;
   let finger = null;        // the identifier of the touch that holds a key
+  let pressedAt = [0, 0];   // the client point of the mouse or finger press that holds a key
   const pcKeysDown = new Map();  // KeyboardEvent.code -> instrument key
 
   // The data folder in one archive (data/ beside the page holds the same files), fetched while the
@@ -121,6 +122,7 @@
   }
 
   function pointer(down, clientX, clientY) {
+    if (down) pressedAt = [clientX, clientY];
     M._web_advance_to(now());
     const [x, y] = windowPixel(clientX, clientY);
     M._web_pointer(down ? 1 : 0, x, y);
@@ -159,14 +161,45 @@
     shot.toBlob((blob) => download(blob, wholeWindow ? 'window' : 'lcd'), 'image/png');
   }
 
+  // The smallest length, CSS pixels, that is a whole number of device pixels and that the
+  // browser's layout holds exactly (it counts in 1/64 CSS pixel): 1 at a ratio of 1, 4 at 1.25.
+  function gridStep(dpr) {
+    for (let n = 1; n <= 64 * 64; ++n)
+      if (Math.abs(n / 64 * dpr - Math.round(n / 64 * dpr)) < 1e-3) return n / 64;
+    return 1;
+  }
+
   // The largest whole number of device pixels per window pixel that fits the viewport, at least
-  // one (a viewport smaller than that scrolls).
+  // one. The canvas is centred by margins on the device pixel grid (gridStep), so that at a
+  // fractional device pixel ratio each window pixel still covers whole device pixels rather than
+  // being resampled; along a side the viewport is too small for, the margin is 0 and the page
+  // scrolls over the whole canvas.
   function layout() {
     const dpr = window.devicePixelRatio || 1;
-    scale = Math.max(1, Math.floor(Math.min(innerWidth * dpr / W, innerHeight * dpr / H)));
+    const across = innerWidth * dpr, down = innerHeight * dpr;  // device pixels
+    scale = Math.max(1, Math.floor(Math.min(across / W, down / H)));
+    const step = gridStep(dpr);
+    const margin = (room, size) => Math.max(0, Math.floor((room - size) / 2 / (step * dpr))) * step;
     canvas.style.width = `${W * scale / dpr}px`;
     canvas.style.height = `${H * scale / dpr}px`;
-    document.body.style.overflow = W * scale / dpr > innerWidth || H * scale / dpr > innerHeight ? 'auto' : '';
+    canvas.style.marginLeft = `${margin(across, W * scale)}px`;
+    canvas.style.marginTop = `${margin(down, H * scale)}px`;
+    document.body.style.overflow = W * scale > Math.round(across) || H * scale > Math.round(down) ? 'auto' : '';
+  }
+
+  // A key held by the mouse button, a finger or the PC keyboard when the page loses the input
+  // (another window, a hidden tab, a gesture the browser took over) is released, as the desktop
+  // window's keys are: otherwise it would stay held, and a held power key would ask to shut down.
+  function releaseAll() {
+    if (mouseDown || finger !== null) {
+      mouseDown = false;
+      finger = null;
+      pointer(false, ...pressedAt);
+    }
+    for (const [code, k] of pcKeysDown) {
+      pcKeysDown.delete(code);
+      key(false, k);
+    }
   }
 
   function listen() {
@@ -228,44 +261,52 @@
       pcKeysDown.delete(e.code);
       key(false, k);
     });
-    // Keys held when the page loses the keyboard are released, as the desktop window's are.
-    window.addEventListener('blur', () => {
-      for (const [code, k] of pcKeysDown) {
-        pcKeysDown.delete(code);
-        key(false, k);
-      }
+    window.addEventListener('blur', releaseAll);
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) releaseAll();
     });
+    canvas.addEventListener('pointercancel', releaseAll);
   }
 
-  // Every data file into the in-memory file system, and the stored settings over the served ones.
-  function writeData(files) {
-    for (const [name, bytes] of files) {
-      const path = '/data/' + name;
-      let dir = '';
-      for (const part of path.split('/').slice(1, -1)) {
-        dir += '/' + part;
-        if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
-      }
-      M.FS.writeFile(path, bytes);
-    }
+  // The settings image kept in localStorage, or null. Read while the module and the data are on
+  // their way: the first use of the storage can take the browser a while.
+  function storedSettings() {
     let stored = null;
     try {
       stored = localStorage.getItem(SETTINGS_KEY);
     } catch (e) {
       fileProblem(`the browser's storage cannot be read (${e.name}); the served settings are used`);
     }
-    if (stored === null) return;
-    let bytes;
+    if (stored === null) return null;
     try {
-      bytes = Uint8Array.from(atob(stored), (c) => c.charCodeAt(0));
+      return Uint8Array.from(atob(stored), (c) => c.charCodeAt(0));
     } catch (e) {
       fileProblem(`the stored settings are not base64; the served settings are used`);
-      return;
+      return null;
     }
-    M.FS.writeFile(SETTINGS_FILE, bytes);
   }
 
-  // The files of a ustar archive: [name, bytes] of each regular file.
+  // Every data file into the in-memory file system (the files keep the archive's bytes rather
+  // than copies), and the stored settings over the served ones.
+  function writeData(files, stored) {
+    const made = new Set();
+    for (const [name, bytes] of files) {
+      const path = '/data/' + name;
+      let dir = '';
+      for (const part of path.split('/').slice(1, -1)) {
+        dir += '/' + part;
+        if (!made.has(dir)) {
+          made.add(dir);
+          if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
+        }
+      }
+      M.FS.writeFile(path, bytes, {canOwn: true});
+    }
+    if (stored !== null) M.FS.writeFile(SETTINGS_FILE, stored);
+  }
+
+  // The files of a ustar archive: [name, bytes] of each regular file. A header whose size is not
+  // an octal number or runs past the end stops the start with what and where.
   function untar(buffer) {
     const bytes = new Uint8Array(buffer), files = [];
     const text = (at, n) => {
@@ -277,7 +318,10 @@
       // POSIX headers may carry a name prefix; the archive's extended headers are skipped.
       const name = text(at, 100), prefix = text(at + 257, 6) === 'ustar' ? text(at + 345, 155) : '';
       if (!name) break;  // the zero blocks at the end
-      const size = parseInt(text(at + 124, 12).trim(), 8) || 0;
+      const sizeField = text(at + 124, 12).trim();
+      const size = /^[0-7]+$/.test(sizeField) ? parseInt(sizeField, 8) : NaN;
+      if (!(size <= bytes.length - at - 512))
+        throw new Error(`data.tar: the header at byte ${at} (${name}) has a bad size "${sizeField}"`);
       const type = bytes[at + 156];
       if (type === 0 || type === 0x30) files.push([(prefix ? prefix + '/' : '') + name, bytes.subarray(at + 512, at + 512 + size)]);
       at += 512 + Math.ceil(size / 512) * 512;
@@ -325,9 +369,11 @@
   }
 
   async function start() {
-    const [module, archive] = await Promise.all([createTavrix({onFileProblem: fileProblem}), dataArchive]);
-    M = module;
-    writeData(untar(archive));
+    const module = createTavrix({onFileProblem: fileProblem});
+    const stored = storedSettings();
+    const [m, archive] = await Promise.all([module, dataArchive]);
+    M = m;
+    writeData(untar(archive), stored);
     M._web_start(virtualClock ? 1 : 0);
     t0 = performance.now();
     W = M._web_width();

@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
 
@@ -385,6 +386,125 @@ async function touch(o) {
   await context.close();
 }
 
+// Where the canvas sits: a viewport too small for it scrolls over all of it (none of it above or
+// left of the scroll origin), and at a fractional device pixel ratio every window pixel is still
+// a block of whole device pixels, as the screenshot of the LCD shows.
+async function placement(o) {
+  const small = await browser.newContext({ viewport: { width: 1366, height: 650 }, deviceScaleFactor: 1 });
+  const page = await openPage(small, '?virtual-clock', 'small viewport');
+  const edges = () => page.evaluate(() => {
+    const r = document.getElementById('window').getBoundingClientRect();
+    return [r.left, r.top, r.right - innerWidth, r.bottom - innerHeight];
+  });
+  const scrollAll = (x, y) => page.evaluate(([x, y]) => {
+    window.scrollTo(x, y);
+    document.body.scrollTo(x, y);
+  }, [x, y]);
+  await scrollAll(0, 0);
+  const [left, top] = await edges();
+  expect(left >= 0 && top >= 0, `small viewport: scrolled to the start, the canvas's top left is at (${left}, ${top})`);
+  await scrollAll(1e6, 1e6);
+  const [, , , below] = await edges();
+  expect(below <= 0, `small viewport: scrolled to the end, the canvas's bottom is ${below} px below the viewport`);
+  await small.close();
+
+  // Scale 2 at 1.25 device pixels per CSS pixel, in 805 x 1705 device pixels: centred to the
+  // CSS pixel, the canvas would sit at (2.5, 32.5).
+  const dpr = 1.25;
+  const context = await browser.newContext({ viewport: { width: 644, height: 1364 }, deviceScaleFactor: dpr });
+  const pageF = await openPage(context, '?virtual-clock', 'fractional ratio');
+  await runPageSteps(pageF, toModes, work, 'fractional ratio');
+  const box = await canvasBox(pageF);
+  const n = Math.round(box.n * dpr);  // device pixels per window pixel
+  const [x0, y0] = [box.x * dpr, box.y * dpr];
+  const shot = decodePng(await pageF.screenshot());
+  const at = [Math.round(x0 + LCD.x * n), Math.round(y0 + LCD.y * n)];
+  const lcd = Buffer.alloc(LCD.w * n * LCD.h * n * 4);
+  for (let y = 0; y < LCD.h * n; ++y)
+    shot.rgba.copy(lcd, y * LCD.w * n * 4, ((at[1] + y) * shot.width + at[0]) * 4, ((at[1] + y) * shot.width + at[0] + LCD.w * n) * 4);
+  const want = enlarge(rawToRgba(fs.readFileSync(path.join(o.out, 'walk', 'modes.raw'))), LCD.w, LCD.h, n);
+  const bad = differing(lcd, want, LCD.w * n, LCD.h * n);
+  expect(n === 2 && Math.abs(x0 - Math.round(x0)) < 0.01 && Math.abs(y0 - Math.round(y0)) < 0.01 && bad === 0,
+         `fractional ratio: the canvas at device pixel (${x0}, ${y0}), scale ${n}: ${bad} LCD pixels of the screenshot ` +
+         `are not the Modes list in whole ${n} x ${n} blocks`);
+  await context.close();
+}
+
+// A key held by the mouse or a finger is released when the page loses the input, as PC keys are:
+// power pressed in the Modes list and held past the blur does not become a shut-down request.
+// The frame after it is the native program's with the press released at the blur's time.
+async function inputLost(o) {
+  const out = path.join(o.out, 'input-lost');
+  fs.mkdirSync(out, { recursive: true });
+  const [x, y] = SPOTS.power;
+  const native = nativeScript(toModes, out) + `mouse down ${x} ${y}\nwait 300\nmouse up ${x} ${y}\nwait 3000\n` +
+                 `lcd ${path.join(out, 'released')}.raw\n`;
+  runNative(o.sim, freshData(o, 'input-lost'), native);
+  const want = rawToRgba(fs.readFileSync(path.join(out, 'released.raw')));
+  // [what takes the input away, the event]
+  const cases = [
+    ['blur', () => window.dispatchEvent(new Event('blur'))],
+    ['a hidden page', () => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }],
+  ];
+  for (const [label, lose] of cases) {
+    for (const by of ['mouse', 'finger']) {
+      const context = await browser.newContext({ ...tall, hasTouch: by === 'finger' });
+      const page = await openPage(context, '?virtual-clock', `${label}, ${by}`);
+      await runPageSteps(page, toModes, out, `${label}, ${by}`);
+      const box = await canvasBox(page);
+      const [px, py] = pagePoint(box, x, y);
+      const cdp = by === 'finger' ? await context.newCDPSession(page) : null;
+      if (cdp) await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: px, y: py, id: 1 }] });
+      else await page.mouse.move(px, py), await page.mouse.down();
+      await page.evaluate(() => tavrix.advance(300));
+      await page.evaluate(lose);
+      const down = await page.evaluate(() => tavrix.keyDown());
+      await page.evaluate(() => tavrix.advance(3000));
+      const bad = differing(await canvasPixels(page, LCD), want, LCD.w, LCD.h);
+      expect(!down && bad === 0, `${label} while the ${by} held power: key down ${down}, ${bad} LCD pixels differ ` +
+                                 `from the native frame with power released then`);
+      if (cdp) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      else await page.mouse.up();
+      await context.close();
+    }
+  }
+}
+
+// A damaged archive stops the start with one clear message on the page and the console, and
+// does not hang the page.
+async function badArchive(o) {
+  const good = fs.readFileSync(path.join(o.site, 'data.tar'));
+  const withSize = (field) => {
+    const b = Buffer.from(good);
+    b.fill(0, 124, 136);
+    b.write(field, 124, 'latin1');
+    return b;
+  };
+  // [what, the archive]
+  const cases = [
+    ['a negative size', withSize('-0000001000')],
+    ['a size that is not a number', withSize('zz')],
+    ['a size past the end', withSize('77777777777')],
+  ];
+  for (const [what, archive] of cases) {
+    const context = await browser.newContext(tall);
+    await context.route('**/data.tar', (r) => r.fulfill({ body: archive, contentType: 'application/x-tar' }));
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+    await page.goto(url);
+    const problem = page.locator('#problem');
+    const shown = await problem.waitFor({ state: 'visible', timeout: 20000 }).then(() => problem.textContent(), () => null);
+    expect(shown !== null && /data\.tar: the header at byte 0 .* has a bad size/.test(shown) &&
+           errors.length === 1 && errors[0] === shown,
+           `an archive with ${what}: the page said ${JSON.stringify(shown)}, the console ${JSON.stringify(errors)}`);
+    await context.close();
+  }
+}
+
 // On real time: a power key held until the Modes list shows (the long-press timer fired on its
 // deadline), then the return analyzer's 100 ms refresh redrawing the LCD by itself.
 async function realTime(o) {
@@ -410,6 +530,18 @@ async function realTime(o) {
 
 // ---- speed ----
 
+// The CPU time (user + system) of one native run of `script`, us: a figure that other work on
+// the machine barely moves, unlike the time on the clock.
+function nativeCpuUs(sim, dir, script) {
+  const file = path.join(dir, 'speed.script');
+  fs.writeFileSync(file, script);
+  const r = spawnSync('python3', [fileURLToPath(new URL('child_cpu.py', import.meta.url)), file, sim, '--headless', '--data', 'data'],
+                      { cwd: dir, encoding: 'utf8' });
+  if (r.error) throw r.error;
+  if (r.status !== 0) throw new Error(`${sim}: ${r.stderr}`);
+  return Number(r.stdout);
+}
+
 async function speed(o) {
   const bytes = ['tavrix.wasm', 'tavrix.js', 'page.js'].map((f) => fs.statSync(path.join(o.site, f)).size);
   const total = bytes.reduce((a, b) => a + b, 0);
@@ -417,9 +549,9 @@ async function speed(o) {
   expect(total < 300000, `the wasm and JavaScript are ${total} bytes, over 300000`);
 
   // The first frame after navigation, on real time, from a fresh browser context each time: the
-  // best of three loads, or of up to six while none was within the limit.
+  // best of five loads.
   const firsts = [];
-  for (let i = 0; i < 6 && (i < 3 || Math.min(...firsts) > 300); ++i) {
+  for (let i = 0; i < 5; ++i) {
     const context = await browser.newContext(tall);
     const page = await openPage(context, '', 'first frame');
     firsts.push(await page.evaluate(() => tavrix.firstFrameMs));
@@ -429,40 +561,51 @@ async function speed(o) {
   console.log(`web speed: first frame ${first.toFixed(0)} ms after navigation (of ${firsts.map((t) => t.toFixed(0)).join(', ')}; limit 300)`);
   expect(first <= 300, `the first frame came ${first.toFixed(0)} ms after navigation, over 300`);
 
-  // The return analyzer's 100 ms event: 600 at a time in the page, 6,000 natively (less the same
-  // run without them), the best of each over rounds that take turns, so that a busy spell of
-  // the machine meets both.
+  // The return analyzer's 100 ms event, by CPU time on both sides (the page's main thread's, as
+  // the browser counts it), which other work on the machine barely moves: a run of 6,600 events
+  // less one of 600, so that what surrounds them cancels out (natively starting the program and
+  // reaching the analyzer, in the page the call into it) while the short run adds little of its
+  // own unsteadiness. The page first runs 30,000 to warm up (WebAssembly is first run by a quick
+  // compiler, the hot functions later by the optimising one, which in the background can take
+  // over 10,000 events to be done). The best of a fixed number of
+  // rounds on each side, taking turns, so that a busy spell of the machine meets both. The
+  // page's time on the clock is told beside it.
+  const events = 6000, few = 600, rounds = 10;
   const toRtn = [...toModes, ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'Enter'], ['key', 'Enter']];
   const dir = freshData(o, 'speed');
   const script = nativeScript(toRtn, dir);
-  const timed = (s) => {
-    const t = process.hrtime.bigint();
-    runNative(o['sim-fast'], dir, s);
-    return Number(process.hrtime.bigint() - t) / 1e6;
-  };
   const context = await browser.newContext(tall);
   const page = await openPage(context, '?virtual-clock', 'speed');
   await runPageSteps(page, toRtn, dir, 'speed');
-  // A machine busy with other work slows either side for a while: when the best times so far
-  // are over the limit, further rounds may still find the quiet spell (at most three sets).
-  let withEvents = Infinity, without = Infinity, pageUs = Infinity, drawnUs = Infinity, ratio = Infinity;
-  let rounds = 0;
-  for (let set = 0; set < 3 && !(ratio <= 2); ++set) {
-    for (let round = 0; round < 7; ++round, ++rounds) {
-      withEvents = Math.min(withEvents, timed(script + 'wait 600000\n'));
-      without = Math.min(without, timed(script));
-      for (let i = 0; i < 2; ++i)
-        pageUs = Math.min(pageUs, await page.evaluate(() => tavrix.timeAdvance(60000)) / 600 * 1000);
-      drawnUs = Math.min(drawnUs, await page.evaluate(() => tavrix.timeAdvanceDrawn(20000, 100)) / 200 * 1000);
-    }
-    ratio = pageUs / ((withEvents - without) / 6000 * 1000);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const threadUs = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime').value * 1e6;
+  const pageCpuUs = async (n) => {
+    const before = await threadUs();
+    const wall = await page.evaluate((ms) => tavrix.timeAdvance(ms), n * 100);
+    return [await threadUs() - before, wall * 1000];
+  };
+  await pageCpuUs(5 * events);
+  let shorter = Infinity, longer = Infinity, pageShorter = Infinity, pageLonger = Infinity;
+  let wallUs = Infinity, drawnUs = Infinity;
+  for (let round = 0; round < rounds; ++round) {
+    shorter = Math.min(shorter, nativeCpuUs(o['sim-fast'], dir, script + `wait ${few * 100}\n`));
+    longer = Math.min(longer, nativeCpuUs(o['sim-fast'], dir, script + `wait ${(few + events) * 100}\n`));
+    const [cpu1] = await pageCpuUs(few), [cpu2, wall2] = await pageCpuUs(few + events);
+    pageShorter = Math.min(pageShorter, cpu1);
+    pageLonger = Math.min(pageLonger, cpu2);
+    wallUs = Math.min(wallUs, wall2 / (few + events));
+    drawnUs = Math.min(drawnUs, await page.evaluate(() => tavrix.timeAdvanceDrawn(20000, 100)) / 200 * 1000);
   }
-  const nativeUs = (withEvents - without) / 6000 * 1000;
   await context.close();
+  const nativeUs = (longer - shorter) / events, pageUs = (pageLonger - pageShorter) / events;
+  const ratio = pageUs / nativeUs;
   console.log(`web speed: return analyzer 100 ms event: browser ${pageUs.toFixed(1)} us, native ${nativeUs.toFixed(1)} us ` +
-              `(${ratio.toFixed(2)}x, limit 2x; best of ${rounds} rounds); with its frame drawn on the canvas ` +
+              `of CPU time (${ratio.toFixed(2)}x, limit 2x; best of ${rounds} rounds of ${few + events} less ${few} ` +
+              `events); in the browser by the clock ${wallUs.toFixed(1)} us, with its frame drawn on the canvas ` +
               `${drawnUs.toFixed(1)} us`);
-  expect(ratio <= 2, `the return analyzer's event takes ${ratio.toFixed(2)}x the native time in the browser, over 2x`);
+  expect(nativeUs > 0 && pageUs > 0 && ratio <= 2, `the return analyzer's event takes ${ratio.toFixed(2)}x the native time in the browser, over 2x`);
 }
 
 // ---- the README's picture ----
@@ -502,6 +645,9 @@ async function main() {
       await frames(o);
       await settings(o);
       await touch(o);
+      await placement(o);
+      await inputLost(o);
+      await badArchive(o);
       await realTime(o);
       await speed(o);
     }

@@ -19,14 +19,8 @@ cd "$root"
 tools/deps.sh run >&2
 # The build says nothing unless it fails: standard output is the program's alone, so that
 # `tools/run.sh --headless ... > file` holds only what the program printed.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! { cmake --preset release && cmake --build --preset release -j"$(nproc)"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "tools/run.sh: the build failed (its output is above)" >&2
-  exit 1
-fi
-rm -f "$log"
-trap - EXIT
+. tools/quiet.sh
+quietly "the build" cmake --preset release
+quietly "the build" cmake --build --preset release -j"$(nproc)"
 cd "$here"
 exec "$root/build/release/tavrix-sim" "$@"

@@ -16,25 +16,15 @@ case ${1:-} in
 esac
 tools/deps.sh web-test
 tools/web.sh --build-only
-quiet() {
-  local log
-  log=$(mktemp)
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    rm -f "$log"
-    echo "tools/web-test.sh: failed: $*" >&2
-    exit 1
-  fi
-  rm -f "$log"
-}
+. tools/quiet.sh
 if [ -z "$shot" ]; then
   # Always the (incremental) build: an old program would be compared with the new page.
-  quiet cmake --preset dev
-  quiet cmake --build --preset dev -j"$(nproc)" --target tavrix-sim
-  quiet cmake --preset release
-  quiet cmake --build --preset release -j"$(nproc)" --target tavrix-sim
+  quietly "the dev build" cmake --preset dev
+  quietly "the dev build" cmake --build --preset dev -j"$(nproc)" --target tavrix-sim
+  quietly "the release build" cmake --preset release
+  quietly "the release build" cmake --build --preset release -j"$(nproc)" --target tavrix-sim
 fi
-(cd tests/web && quiet npm ci --no-audit --no-fund)
+(cd tests/web && quietly "npm ci" npm ci --no-audit --no-fund)
 
 # The server on a port the system picks; its first line says which.
 log=$(mktemp)

@@ -18,13 +18,9 @@ for a in "$@"; do
 done
 cd "$root"
 tools/deps.sh web >&2
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! { cmake --preset web && cmake --build --preset web -j"$(nproc)"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "tools/web.sh: the web build failed (its output is above)" >&2
-  exit 1
-fi
+. tools/quiet.sh
+quietly "the web build" cmake --preset web
+quietly "the web build" cmake --build --preset web -j"$(nproc)"
 site=$root/build/web/site
 [ $serve = 1 ] || exit 0
 echo "tools/web.sh: the simulator is at http://127.0.0.1:$port/ (Ctrl+C stops the server)"

@@ -18,9 +18,9 @@ namespace {
 // Replaces this process by the window program in this program's folder; returns only when that
 // cannot be done.
 int startWindowProgram(int argc, char** argv) {
-    // The folder defaultDataDir looks in: the real executable's, also when started through a link.
+    // The real executable's folder, also when started through a link.
     const std::string path =
-        (std::filesystem::path(defaultDataDir(argv[0])).parent_path() / TAVRIX_WINDOW_PROGRAM).string();
+        (std::filesystem::path(executablePath(argv[0])).parent_path() / TAVRIX_WINDOW_PROGRAM).string();
     std::vector<char*> args(argv, argv + argc);
     args[0] = const_cast<char*>(path.c_str());
     args.push_back(nullptr);

@@ -20,14 +20,20 @@ const char* const kUsage =
     "                      input, with the window it runs at start and the window goes on from there\n"
     "  --scale N           draw the window N times larger, N = 1..4 (also `window` pictures);\n"
     "                      default: the largest that fits the screen, headless 1\n"
-    "  --shots DIR         the window's folder for F12, Shift+F12 and F9 files (default: the current one)\n"
+    "  --shots DIR         the window's folder for F12, Shift+F12 and F9 files (default:\n"
+    "                      $XDG_PICTURES_DIR when it is set, else the current folder)\n"
     "  --record-script FILE\n"
     "                      write the window's key presses and releases, with the time between them,\n"
     "                      into FILE as they happen: a key script that --headless replays\n"
-    "  --data DIR          folder holding serv/ and bmp/ (default: the data folder beside the program)\n"
+    "  --data DIR          folder holding serv/ and bmp/, whose serv/settings is loaded and saved\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --help              this text\n"
-    "  --version           the program's version\n";
+    "  --version           the program's version\n"
+    "Where the data is, decided at start: --data DIR if given; else a data folder beside the\n"
+    "program (a build, or a portable copy), used the same way; else the installed data in\n"
+    "PREFIX/share/tavrix-sim, which is only read, with the settings in the user's own folder,\n"
+    "$XDG_DATA_HOME/tavrix-sim (default ~/.local/share/tavrix-sim), made from the factory\n"
+    "settings on the first start.\n";
 
 bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -86,11 +92,17 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     return true;
 }
 
-std::string defaultDataDir(const char* argv0) {
+std::string executablePath(const char* argv0) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
-    return (exe.parent_path() / "data").string();
+    return exe.string();
+}
+
+std::string shotsFolder(const std::string& given, const char* picturesDir) {
+    if (!given.empty()) return given;
+    if (picturesDir && *picturesDir) return picturesDir;
+    return ".";
 }
 
 bool isDataFolder(const std::string& dir) {

@@ -10,11 +10,11 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
-    std::string dataDir;      // empty: the "data" folder beside the executable
+    std::string dataDir;      // empty: decided from where the executable is (see data_location.h)
     std::string script;       // "-": standard input; empty: standard input headless, none with the window
     int scale = 1;            // the window drawn this many times larger, 1..4
     bool scaleGiven = false;  // --scale was given; otherwise the window takes the largest that fits
-    std::string shotsDir;     // where F12, Shift+F12 and F9 write; empty: the folder the program started in
+    std::string shotsDir;     // where F12, Shift+F12 and F9 write; empty: see shotsFolder
     // The window's key events are written here as a key script; empty: none.
     std::string recordScript;
     std::array<uint8_t, 4> accessCode = kDefaultAccessCode;
@@ -23,8 +23,11 @@ struct Options {
 // Parses argv; on a bad option, or one that does nothing in the mode chosen, returns false with
 // the reason in error.
 bool parseOptions(int argc, char** argv, Options& opt, std::string& error);
-// The "data" folder beside the running executable.
-std::string defaultDataDir(const char* argv0);
+// The running executable's real path, also when it was started through a link.
+std::string executablePath(const char* argv0);
+// The window's folder for screenshots and recordings: --shots when given, else the pictures folder
+// ($XDG_PICTURES_DIR, passed in) when set, else the current folder.
+std::string shotsFolder(const std::string& given, const char* picturesDir);
 // Whether dir is a folder holding serv/ (bmp/ may be missing: its pictures get stand-ins).
 bool isDataFolder(const std::string& dir);
 extern const char* const kUsage;

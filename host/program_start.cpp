@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "host/composed_host.h"
+#include "host/data_location.h"
 #include "host/script.h"
 #include "storage/settings.h"
 
@@ -14,8 +15,12 @@ int startProgram(int argc, char** argv, Options& opt) {
         std::cerr << "tavrix-sim: " << error << "\ntry 'tavrix-sim --help'\n";
         return 2;
     }
+    const DataEnvironment env = processEnvironment(argv[0]);
+    DataLocation location;
+    std::string locationError;
+    const bool located = locateData(opt.dataDir, env, location, locationError);
     if (opt.help) {
-        std::cout << kUsage;
+        std::cout << kUsage << (located ? describeDataLocation(location) : "This run: " + locationError + ".\n");
         return 0;
     }
     if (opt.version) {
@@ -23,15 +28,12 @@ int startProgram(int argc, char** argv, Options& opt) {
         return 0;
     }
     calibrationAccessCode = opt.accessCode;
-    // The data folder, checked before anything is shown: without its serv/ the instrument would
-    // start on nothing but defaults, as if the user's settings were gone.
-    std::string data = opt.dataDir.empty() ? defaultDataDir(argv[0]) : opt.dataDir;
-    if (!isDataFolder(data)) {
-        std::cerr << "tavrix-sim: no data folder at " << data << " (it needs serv/ and bmp/)\n";
+    if (!located || !preparePerUserFolder(location, locationError)) {
+        std::cerr << "tavrix-sim: " << locationError << "\n";
         return 2;
     }
-    while (data.size() > 1 && data.back() == '/') data.pop_back();  // paths made from it read plainly
-    setDataDir(data.c_str());
+    setDataDir(location.dataDir.c_str());
+    setSettingsDir(location.settingsDir.c_str());
     return -1;
 }
 

@@ -113,7 +113,7 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
     config.bmpDir = std::string(dataDir()) + "/bmp/";
     config.scale = opt.scale;
     config.shotsDir =
-        std::filesystem::absolute(opt.shotsDir.empty() ? "." : opt.shotsDir, ec).lexically_normal().string();
+        std::filesystem::absolute(shotsFolder(opt.shotsDir, std::getenv("XDG_PICTURES_DIR")), ec).lexically_normal().string();
     int status;
     {
         SdlWindow window(config, SdlWindow::Opening::Later);

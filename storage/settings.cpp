@@ -15,6 +15,7 @@
 namespace {
 
 char gDataDir[4096] = ".";
+char gSettingsDir[4096] = ".";
 
 uint8_t& byteOf(SettingsBlock& s, const SettingsField& f) { return reinterpret_cast<uint8_t*>(&s)[f.member]; }
 
@@ -65,14 +66,32 @@ uint64_t changedFields(const SettingsBlock& before, const SettingsBlock& after) 
 
 }  // namespace
 
-void setDataDir(const char* dir) { std::snprintf(gDataDir, sizeof gDataDir, "%s", dir && *dir ? dir : "."); }
+void setDataDir(const char* dir) {
+    std::snprintf(gDataDir, sizeof gDataDir, "%s", dir && *dir ? dir : ".");
+    setSettingsDir(gDataDir);
+}
 
 const char* dataDir() { return gDataDir; }
+
+void setSettingsDir(const char* dir) {
+    std::snprintf(gSettingsDir, sizeof gSettingsDir, "%s", dir && *dir ? dir : ".");
+}
+
+const char* settingsDir() { return gSettingsDir; }
 
 bool dataPath(char* out, size_t size, const char* relative) {
     int n = std::snprintf(out, size, "%s/%s", gDataDir, relative);
     return n > 0 && size_t(n) < size;
 }
+
+namespace {
+
+bool settingsPath(char* out, size_t size, const char* relative) {
+    int n = std::snprintf(out, size, "%s/%s", gSettingsDir, relative);
+    return n > 0 && size_t(n) < size;
+}
+
+}  // namespace
 
 uint64_t repairSettings() {
     SettingsBlock& s = dev.settings;
@@ -165,10 +184,10 @@ void loadSettings() {
     gChannelRangeHeld = false;
     char path[4200];
     size_t fileBytes = 0;
-    if (dataPath(path, sizeof path, "serv/settings"))
+    if (settingsPath(path, sizeof path, "serv/settings"))
         fileBytes = readSettingsFile(path);
     else
-        reportFileProblem("%s/serv/settings: the path is too long; the settings in memory are used", dataDir());
+        reportFileProblem("%s/serv/settings: the path is too long; the settings in memory are used", settingsDir());
     // The standard picks the plan, and the channel range is repaired against that plan.
     const SettingsBlock asRead = dev.settings;
     repairField(dev.settings, *findSettingsField("tvStandard"));
@@ -181,8 +200,8 @@ void loadSettings() {
 
 uint8_t saveSettings() {
     char path[4200], temp[4200];
-    if (!dataPath(path, sizeof path, "serv/settings") || !dataPath(temp, sizeof temp, "serv/settings.new")) {
-        reportFileProblem("cannot save %s/serv/settings: the path is too long", dataDir());
+    if (!settingsPath(path, sizeof path, "serv/settings") || !settingsPath(temp, sizeof temp, "serv/settings.new")) {
+        reportFileProblem("cannot save %s/serv/settings: the path is too long", settingsDir());
         return 0;
     }
     if (gFileUnreadable) {

@@ -3,8 +3,13 @@
 #include <cstdint>
 
 // The folder that holds "serv/"; relative paths are taken from the working directory. Default ".".
+// Setting it makes it the settings folder too.
 void setDataDir(const char* dir);
 const char* dataDir();
+// The folder whose "serv/settings" is loaded and saved, when it is not the data folder (an
+// installed data folder is read-only; the settings are the user's own).
+void setSettingsDir(const char* dir);
+const char* settingsDir();
 
 // Reads the file over the block (a short file replaces only its leading bytes), repairs every
 // field, loads the channel plan of the standard and derives the brightness factor.

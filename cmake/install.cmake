@@ -8,7 +8,7 @@
 #   share/man/man1/              the manual page, made from --help
 #   share/doc/tavrix-sim/        copyright and changelog
 
-set(TAVRIX_APP_ID org.tavrix.TavrixSim)
+set(TAVRIX_APP_ID org.tavrix.simulator)
 set(TAVRIX_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 set(TAVRIX_GENERATED ${PROJECT_BINARY_DIR}/packaging)
 
@@ -58,7 +58,7 @@ if(TAVRIX_WINDOW)
   install(FILES ${TAVRIX_GENERATED}/tavrix-sim-window.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 install(FILES ${TAVRIX_PACKAGING}/copyright ${TAVRIX_GENERATED}/changelog.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} PERMISSIONS ${TAVRIX_FILE_MODE})
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tavrix-sim PERMISSIONS ${TAVRIX_FILE_MODE})
 
 # The Debian package: `tools/package.sh` builds it.
 set(TAVRIX_PACKAGE_MAINTAINER "tavrix-sim developers <tavrix-sim@example.org>" CACHE STRING
@@ -74,6 +74,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "simulator of a handheld cable-television test instrument")
-file(READ ${TAVRIX_PACKAGING}/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
-string(STRIP "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_DEBIAN_PACKAGE_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
+# The summary is the Description line; the file is the text below it.
+file(READ ${TAVRIX_PACKAGING}/description CPACK_PACKAGE_DESCRIPTION)
+string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 include(CPack)

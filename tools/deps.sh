@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, where missing.
-# Usage: tools/deps.sh run|test|fuzz|web|web-test
+# Usage: tools/deps.sh run|test|fuzz|web|web-test|package|package-check
 #   run: build and run the simulator; test: also the test tools; fuzz: the libFuzzer build (clang
 #   with its sanitizer and fuzzer runtimes; no SDL, no test tools); web: the web page (emscripten,
 #   and python3 to serve it); web-test: also the browser and Node.js with npm for its test
@@ -9,11 +9,15 @@ set -euo pipefail
 mode=${1:-run}
 case $mode in
   run) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev) ;;
-  test) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps python3-pil) ;;
+  test) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps python3-pil
+                  desktop-file-utils appstream) ;;
   fuzz) packages=(clang libclang-rt-14-dev make cmake pkg-config libpng-dev libgif-dev) ;;
   web) packages=(emscripten node-acorn make cmake python3) ;;
   web-test) packages=(emscripten node-acorn make cmake python3 chromium) ;;
-  *) echo "usage: $0 run|test|fuzz|web|web-test" >&2; exit 2 ;;
+  package) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev dpkg-dev file) ;;
+  package-check) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev dpkg-dev file lintian
+                           desktop-file-utils appstream) ;;
+  *) echo "usage: $0 run|test|fuzz|web|web-test|package|package-check" >&2; exit 2 ;;
 esac
 # Node.js and npm from Debian only where none are on the PATH (a machine may have its own).
 case $mode in

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in a debug build and again with AddressSanitizer and
 # UndefinedBehaviorSanitizer (installing what is missing first), then the web page's test in a
-# real browser.
+# real browser; as root, also the Debian package, installed and removed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -14,3 +14,9 @@ for preset in dev asan; do
 done
 echo "== web"
 tools/web-test.sh
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== package"
+  tools/package.sh --check
+else
+  echo "== package: skipped (installing and removing the package needs root: sudo tools/package.sh --check)"
+fi

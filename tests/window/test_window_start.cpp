@@ -208,9 +208,29 @@ TEST_F(XvfbTest, ABadScriptEndsTheRunBeforeTheWindowOpens) {
     EXPECT_EQ(xvfb::fileText(dir / "sim.log"), "script line 2: unknown command 'fly'\n");
 }
 
-// F12 in a window started in a folder, without --shots: the path printed is plain, "DIR/tavrix-lcd-...".
-TEST_F(XvfbTest, AScreenshotPathIsPrintedPlainly) {
-    const std::string run = "cd '" + dir.string() + "' && exec '" SIM_EXE "' --data '" + (dir / "data").string() + "'";
+// F12 in a window started in a folder: the path printed is plain, "DIR/tavrix-lcd-...", in the
+// folder --shots names, else the pictures folder when XDG_PICTURES_DIR is set, else the current one.
+struct ShotsCase {
+    const char* what;
+    std::string environment;  // arguments of env(1); {dir} is the test's folder
+    std::string options;
+    std::string folder;
+};
+
+void PrintTo(const ShotsCase& c, std::ostream* os) { *os << c.what; }
+
+class ShotsFolder : public XvfbTest, public ::testing::WithParamInterface<ShotsCase> {};
+
+std::string withDir(std::string s, const fs::path& dir) {
+    for (size_t at = s.find("{dir}"); at != std::string::npos; at = s.find("{dir}", at))
+        s.replace(at, 5, dir.string());
+    return s;
+}
+
+TEST_P(ShotsFolder, AScreenshotGoesWhereTheOptionsAndEnvironmentSay) {
+    const ShotsCase& c = GetParam();
+    const std::string run = "cd '" + dir.string() + "' && exec env " + withDir(c.environment, dir) + " '" SIM_EXE
+                            "' --data '" + (dir / "data").string() + "' " + withDir(c.options, dir);
     sim = xvfb::spawn({"sh", "-c", run}, display, (dir / "sim.log").string());
     const std::string window = waitForWindow();
     ASSERT_FALSE(window.empty()) << "no window appeared:\n" << xvfb::fileText(dir / "sim.log");
@@ -222,9 +242,23 @@ TEST_F(XvfbTest, AScreenshotPathIsPrintedPlainly) {
         printed = xvfb::fileText(dir / "sim.log");
     }
     printed = printed.substr(0, printed.find('\n'));
-    EXPECT_EQ(fs::path(printed).parent_path(), dir) << printed;
+    EXPECT_EQ(fs::path(printed).parent_path(), fs::path(withDir(c.folder, dir))) << printed;
     EXPECT_EQ(fs::path(printed).filename().string().rfind("tavrix-lcd-", 0), 0u) << printed;
     EXPECT_TRUE(fs::exists(printed)) << printed;
 }
+
+const ShotsCase kShotsCases[] = {
+    {"the current folder", "-u XDG_PICTURES_DIR", "", "{dir}"},
+    {"the pictures folder", "XDG_PICTURES_DIR={dir}/pictures", "", "{dir}/pictures"},
+    {"an empty pictures variable", "XDG_PICTURES_DIR=", "", "{dir}"},
+    {"shots over the pictures folder", "XDG_PICTURES_DIR={dir}/pictures", "--shots '{dir}/mine'", "{dir}/mine"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShotsFolder, ::testing::ValuesIn(kShotsCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +77,7 @@ constexpr Col kLcdGrey = rgb(120, 120, 120);
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 float smoothstep(float e0, float e1, float x) {
+    if (e1 <= e0) return x < e0 ? 0.0f : 1.0f;
     const float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3.0f - 2.0f * t);
 }
@@ -406,12 +409,12 @@ float snapX(float x, float mid) {
 }
 float snapY(float y) { return std::floor(y + 0.5f); }
 
-// The master layout scaled to `size` pixels, its edges on whole pixels. From
-// 48 pixels down the connector is left out and the body, centred, grows
-// into the room it leaves.
+// The master layout scaled to `size` pixels (48 and up), its edges on whole
+// pixels. Below 64 pixels the connector is left out and the body, centred,
+// grows into the room it leaves.
 Design scaled(int size) {
     const Design m = master();
-    const bool compact = size <= 48;  // the 48 size
+    const bool compact = size < 64;
     const float s = float(size) / 256.0f * (compact ? 1.04f : 1.0f), mid = size * 0.5f;
     const float fromY = compact ? m.body.cy() : 128.0f;
     auto X = [&](float x) { return snapX(mid + (x - 128.0f) * s, mid); };
@@ -445,7 +448,6 @@ Design scaled(int size) {
     d.exit = K(m.exit);
     d.shadowBlur = m.shadowBlur * s;
     d.shadowDy = m.shadowDy * s;
-    d.shadowStrength = size >= 48 ? m.shadowStrength : 0.0f;
     return d;
 }
 
@@ -456,7 +458,7 @@ Design small(int size) {
     Design d;
     d.size = size;
     d.detail = 0;
-    d.arrows = {};
+    d.rimLight = 1.0f;
     auto key = [](float x0, float y0, float x1, float y1, float r = 0.0f) { return KeyBox{{x0, y0, x1, y1}, r}; };
     if (size == 16) {
         d.body = {2, 1, 14, 15};
@@ -494,7 +496,6 @@ Design small(int size) {
         d.detail = 1;
         d.body = {5, 1, 27, 31};
         d.bodyR = 4.0f;
-        d.rimLight = 1.0f;
         d.hasPlate = true;
         d.plate = {10, 3, 22, 6};
         d.plateR = 1.0f;
@@ -513,6 +514,77 @@ Design small(int size) {
 }
 
 Design designFor(int size) { return size <= 32 ? small(size) : scaled(size); }
+
+// ---------------------------------------------------------------------------
+// Geometry of the small parts, shared by the PNGs and the SVG
+
+// The maker's name on the plate (the largest size only): "Tavrix" and "Plus"
+// in slanted letters with square cells, centred on the plate.
+struct Lettering {
+    float x0, y0;  // top left corner of "Tavrix"'s cells before slanting
+    float plusX;   // where "Plus" begins
+    float cell, shear;
+};
+
+Lettering plateLettering(const Rect& p) {
+    Lettering l{};
+    l.cell = 1.5f;
+    l.shear = 0.12f;
+    const int a = textWidth("Tavrix"), b = textWidth("Plus");
+    l.x0 = p.cx() - (a + 1 + b) * l.cell * 0.5f - 7 * l.shear * l.cell * 0.5f;
+    l.y0 = p.cy() - 3.5f * l.cell;
+    l.plusX = l.x0 + (a + 1) * l.cell;
+    return l;
+}
+
+// Top left corner, on whole pixels, of a one-pixel-cell legend centred on r.
+std::array<float, 2> legendOrigin(const Rect& r, std::string_view text) {
+    return {std::round(r.cx() - textWidth(text) * 0.5f), std::round(r.cy() - 3.5f)};
+}
+
+// The triangle on arrow key k (up, down, left, right).
+std::array<float, 6> arrowLegend(const Design& d, std::size_t k) {
+    const float s = d.size / 256.0f;
+    const float a = 6.0f * s, b = 3.5f * s;  // half the base; the height's share either side of the centre
+    const float cx = d.arrows[k].r.cx(), cy = d.arrows[k].r.cy();
+    switch (k) {
+    case 0: return {cx - a, cy + b * 0.5f, cx + a, cy + b * 0.5f, cx, cy - b};
+    case 1: return {cx - a, cy - b * 0.5f, cx + a, cy - b * 0.5f, cx, cy + b};
+    case 2: return {cx + b * 0.5f, cy - a, cx + b * 0.5f, cy + a, cx - b, cy};
+    default: return {cx - b * 0.5f, cy - a, cx - b * 0.5f, cy + a, cx + b, cy};
+    }
+}
+
+// The power symbol: a ring open at the top, centred at (cx, cy), radius ra,
+// and a bar down into the gap from above; strokes rb either side of the line.
+struct PowerSymbol {
+    float cx, cy, ra, rb;
+    float barTop, barBottom;
+    static constexpr float kGapHalf = 0.72f;  // radians either side of straight up
+};
+
+PowerSymbol powerSymbol(const KeyBox& k) {
+    PowerSymbol p{};
+    p.ra = k.r.hh() * 0.55f;
+    p.rb = std::max(0.55f, k.r.hh() * 0.1f);
+    p.cx = k.r.cx();
+    p.cy = k.r.cy() + p.rb * 0.5f;
+    p.barTop = k.r.cy() - p.ra * 1.15f;
+    p.barBottom = k.r.cy() - p.ra * 0.1f;
+    return p;
+}
+
+// The F connector on the top edge: a threaded barrel standing on a nut that
+// sits on the body's edge.
+struct Connector {
+    Rect barrel, nut;
+};
+
+Connector connectorOf(const Design& d) {
+    const float cx = d.connX, hw = d.connHw, bodyTop = d.body.y0;
+    const float nh = std::round((bodyTop - d.connTop) * 0.45f);
+    return {{cx - hw, d.connTop, cx + hw, bodyTop + 2}, {cx - hw * 1.8f, bodyTop - nh, cx + hw * 1.8f, bodyTop + 2}};
+}
 
 // ---------------------------------------------------------------------------
 // The screen's picture: a spectrum with a carrier, a flat-topped digital
@@ -558,11 +630,15 @@ float columnLevel(float u0, float u1, int column, bool large, float noiseAmp) {
     return v + noiseAmp * noise(column, 0, 5u);
 }
 
-void drawLcd(Canvas& cv, const Rect& r) {
+// Draws the screen's picture into `out`, which takes filled rectangles of
+// whole pixels, out.rect(x, y, w, h, colour), and lines of the pixel font,
+// out.text(text, x, y, colour), in painting order: the PNGs set pixels, the
+// SVG writes shapes.
+template <class Out>
+void drawLcd(Out& out, const Rect& r) {
     const int x0 = int(r.x0), y0 = int(r.y0), w = int(r.x1 - r.x0), h = int(r.y1 - r.y0);
     auto rect = [&](int ax, int ay, int bw, int bh, Col c) {
-        for (int j = ay; j < ay + bh; ++j)
-            for (int i = ax; i < ax + bw; ++i) cv.set(i, j, c);
+        if (bw > 0 && bh > 0) out.rect(ax, ay, bw, bh, c);
     };
     const bool lined = w >= 40;  // bars with black cell borders, a framed graph with a grid
     rect(x0, y0, w, h, kLcdWhite);
@@ -589,7 +665,7 @@ void drawLcd(Canvas& cv, const Rect& r) {
         }
         if (bar >= 9) {
             const int tw = textWidth("SA");
-            drawText(cv, "SA", float((c1 + c2 + 1 - tw) / 2), float(y0 + (bar - 1 - 7) / 2), 1.0f, 0.0f, kLcdBlack);
+            out.text("SA", (c1 + c2 + 1 - tw) / 2, y0 + (bar - 1 - 7) / 2, kLcdBlack);
         }
         // Softkey bar: four cells.
         const int sy = y0 + h - bar;
@@ -652,6 +728,16 @@ void drawLcd(Canvas& cv, const Rect& r) {
     }
 }
 
+// The screen's picture as pixels of a canvas.
+struct PixelOut {
+    Canvas& cv;
+    void rect(int x, int y, int w, int h, Col c) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) cv.set(i, j, c);
+    }
+    void text(std::string_view t, int x, int y, Col c) { drawText(cv, t, float(x), float(y), 1.0f, 0.0f, c); }
+};
+
 // ---------------------------------------------------------------------------
 // The instrument
 
@@ -676,31 +762,30 @@ void drawKeyFace(Canvas& cv, const Design& d, const KeyBox& k, Col face, const R
 }
 
 void drawConnector(Canvas& cv, const Design& d) {
-    const float cx = d.connX, top = d.connTop, bodyTop = d.body.y0;
-    const float hw = d.connHw;
-    const Rect barrel{cx - hw, top, cx + hw, bodyTop + 2};
+    const Connector c = connectorOf(d);
+    const float cx = c.barrel.cx(), hw = c.barrel.hw();
     paint(
-        cv, [&](float x, float y) { return sdRoundRect(x, y, barrel, 1.0f); },
+        cv, [&](float x, float y) { return sdRoundRect(x, y, c.barrel, 1.0f); },
         [&](float x, float y, float) {
+            // A cylinder's shading across the barrel, with threads.
             const float u = (x - cx) / hw;
             float v = 0.45f + 0.45f * std::cos(u * 1.4f + 0.35f);
             if (d.detail >= 3) v *= 0.8f + 0.2f * (0.5f + 0.5f * std::sin((y - 1.2f * u) * 2.3f));
             return kMetal * v;
         });
-    const float nh = std::round((bodyTop - top) * 0.45f);
-    const Rect nut{cx - hw * 1.8f, bodyTop - nh, cx + hw * 1.8f, bodyTop + 2};
+    // The nut, seen side on: three faces of the hexagon, the middle one
+    // facing the viewer.
     paint(
-        cv, [&](float x, float y) { return sdRoundRect(x, y, nut, 1.0f); },
+        cv, [&](float x, float y) { return sdRoundRect(x, y, c.nut, 1.0f); },
         [&](float x, float, float) {
-            const float u = (x - cx) / nut.hw();
-            const float v = std::fabs(u) < 0.5f ? 0.8f : (u < 0 ? 0.6f : 0.42f);
-            return kMetal * v;
+            const float u = (x - cx) / c.nut.hw();
+            return kMetal * (std::fabs(u) < 0.5f ? 0.8f : (u < 0 ? 0.6f : 0.42f));
         });
 }
 
 void drawBody(Canvas& cv, const Design& d) {
     auto body = [&](float x, float y) { return sdRoundRect(x, y, d.body, d.bodyR); };
-    if (d.shadowStrength > 0 && d.detail >= 1) dropShadow(cv, body, 0.0f, d.shadowDy, d.shadowBlur, d.shadowStrength);
+    if (d.shadowStrength > 0) dropShadow(cv, body, 0.0f, d.shadowDy, d.shadowBlur, d.shadowStrength);
     if (d.hasConnector) drawConnector(cv, d);
     const float hh = d.body.hh();
     paint(cv, body, [&](float x, float y, float dist) {
@@ -739,15 +824,14 @@ void drawPlate(Canvas& cv, const Design& d) {
         return lift(c, edge * facing(plate, x, y) * 0.22f);
     });
     if (d.detail >= 3) {
-        // The maker's name: "Tavrix" in charcoal, "Plus" in red.
-        const float cell = 1.5f, shear = 0.12f;
-        const int a = textWidth("Tavrix"), b = textWidth("Plus");
-        const float total = (a + 1 + b) * cell;
-        const float x0 = p.cx() - total * 0.5f - 7 * shear * cell * 0.5f, y0 = p.cy() - 3.5f * cell;
-        drawText(cv, "Tavrix", x0 + 0.5f, y0 + 0.7f, cell, shear, rgb(236, 238, 240));
-        drawText(cv, "Plus", x0 + (a + 1) * cell + 0.5f, y0 + 0.7f, cell, shear, rgb(236, 238, 240));
-        drawText(cv, "Tavrix", x0, y0, cell, shear, kInk);
-        drawText(cv, "Plus", x0 + (a + 1) * cell, y0, cell, shear, kBrandRed);
+        // The maker's name, "Tavrix" in charcoal and "Plus" in red, each over
+        // a light copy that makes it look pressed in.
+        const Lettering l = plateLettering(p);
+        const Col lip = rgb(236, 238, 240);
+        drawText(cv, "Tavrix", l.x0 + 0.5f, l.y0 + 0.7f, l.cell, l.shear, lip);
+        drawText(cv, "Plus", l.plusX + 0.5f, l.y0 + 0.7f, l.cell, l.shear, lip);
+        drawText(cv, "Tavrix", l.x0, l.y0, l.cell, l.shear, kInk);
+        drawText(cv, "Plus", l.plusX, l.y0, l.cell, l.shear, kBrandRed);
     } else {
         // The name reduced to a charcoal and a red dash.
         const float h = std::max(1.0f, std::round(p.hh() * 0.5f));
@@ -774,7 +858,8 @@ void drawScreen(Canvas& cv, const Design& d) {
         const float edge = 1.0f - smoothstep(0.0f, std::max(1.0f, 3.0f * s), -dist);
         return lift(c, edge * facing(bezel, x, y) * 0.14f);
     });
-    drawLcd(cv, d.lcd);
+    PixelOut out{cv};
+    drawLcd(out, d.lcd);
 }
 
 // Up to 32 pixels the keys are flat and lighter than the real ones, so that
@@ -783,17 +868,8 @@ constexpr Col kTinyKey = rgb(112, 115, 122);
 constexpr Col kTinyEnter = rgb(138, 142, 149);
 
 void drawArrowLegends(Canvas& cv, const Design& d) {
-    const float s = d.size / 256.0f;
-    const float a = 6.0f * s, b = 3.5f * s;  // half the base, and the height's share either side
     for (std::size_t k = 0; k < d.arrows.size(); ++k) {
-        const float cx = d.arrows[k].r.cx(), cy = d.arrows[k].r.cy();
-        std::array<float, 6> tri{};
-        switch (k) {
-        case 0: tri = {cx - a, cy + b * 0.5f, cx + a, cy + b * 0.5f, cx, cy - b}; break;
-        case 1: tri = {cx - a, cy - b * 0.5f, cx + a, cy - b * 0.5f, cx, cy + b}; break;
-        case 2: tri = {cx + b * 0.5f, cy - a, cx + b * 0.5f, cy + a, cx - b, cy}; break;
-        default: tri = {cx - b * 0.5f, cy - a, cx - b * 0.5f, cy + a, cx + b, cy}; break;
-        }
+        const std::array<float, 6> tri = arrowLegend(d, k);
         fill(
             cv, [&](float x, float y) { return sdTriangle(x, y, tri) - 0.3f; }, kLegend);
     }
@@ -811,9 +887,8 @@ void drawKeys(Canvas& cv, const Design& d) {
         drawKeyFace(cv, d, d.softkeys[k], flat ? kTinyKey : kKeySoft);
         if (d.detail >= 3) {
             const std::string label = "F" + std::to_string(k + 1);
-            const Rect& r = d.softkeys[k].r;
-            const int tw = textWidth(label);
-            drawText(cv, label, std::round(r.cx() - tw * 0.5f), std::round(r.cy() - 3.5f), 1.0f, 0.0f, kLegend);
+            const auto [lx, ly] = legendOrigin(d.softkeys[k].r, label);
+            drawText(cv, label, lx, ly, 1.0f, 0.0f, kLegend);
         }
     }
 
@@ -845,9 +920,8 @@ void drawKeys(Canvas& cv, const Design& d) {
         drawKeyFace(cv, d, k, flat ? kTinyKey : kKeyDark, d.padIsEllipse ? &clip : nullptr);
     drawKeyFace(cv, d, d.enter, flat ? kTinyEnter : kKeyEnter);
     if (d.detail >= 3) {
-        const Rect& e = d.enter.r;
-        drawText(cv, "Enter", std::round(e.cx() - textWidth("Enter") * 0.5f), std::round(e.cy() - 3.5f), 1.0f, 0.0f,
-                 kLegend);
+        const auto [lx, ly] = legendOrigin(d.enter.r, "Enter");
+        drawText(cv, "Enter", lx, ly, 1.0f, 0.0f, kLegend);
     }
     if (d.size >= 128) drawArrowLegends(cv, d);
 
@@ -864,29 +938,29 @@ void drawKeys(Canvas& cv, const Design& d) {
             cv, [&](float x, float y) { return sdRoundRect(x, y, k->r.inset(-r), k->radius + r); }, kWell);
         drawKeyFace(cv, d, *k, kKeyDark);
     }
-    const float cx = d.power.r.cx(), cy = d.power.r.cy();
     if (d.power.r.hw() >= 4.5f) {
         // The power symbol; Exit's legend, reduced to a bar below 256 pixels.
-        const float ra = d.power.r.hh() * 0.55f, rb = std::max(0.55f, d.power.r.hh() * 0.1f);
+        const PowerSymbol p = powerSymbol(d.power);
         fill(
             cv,
             [&](float x, float y) {
-                const float arc = sdArcOpenTop(x, y, cx, cy + rb * 0.5f, ra, rb, 0.72f);
-                const float bar = sdSegment(x, y, cx, cy - ra * 1.15f, cx, cy - ra * 0.1f) - rb;
+                const float arc = sdArcOpenTop(x, y, p.cx, p.cy, p.ra, p.rb, PowerSymbol::kGapHalf);
+                const float bar = sdSegment(x, y, p.cx, p.barTop, p.cx, p.barBottom) - p.rb;
                 return std::min(arc, bar);
             },
             kPowerGreen);
         const Rect& e = d.exit.r;
         if (d.detail >= 3) {
-            drawText(cv, "Exit", std::round(e.cx() - textWidth("Exit") * 0.5f), std::round(e.cy() - 3.5f), 1.0f, 0.0f,
-                     kLegend);
+            const auto [lx, ly] = legendOrigin(e, "Exit");
+            drawText(cv, "Exit", lx, ly, 1.0f, 0.0f, kLegend);
         } else {
             fill(
-                cv, [&](float x, float y) { return sdSegment(x, y, e.cx() - ra, e.cy(), e.cx() + ra, e.cy()) - rb; },
+                cv,
+                [&](float x, float y) { return sdSegment(x, y, e.cx() - p.ra, e.cy(), e.cx() + p.ra, e.cy()) - p.rb; },
                 kLegend);
         }
     } else {
-        const float r = std::max(0.7f, d.power.r.hw() * 0.45f);
+        const float r = std::max(0.7f, d.power.r.hw() * 0.45f), cx = d.power.r.cx(), cy = d.power.r.cy();
         fill(
             cv, [&](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, kPowerGreen);
     }
@@ -946,6 +1020,266 @@ bool writePng(const std::filesystem::path& path, const Canvas& cv) {
     return ok;
 }
 
+// ---------------------------------------------------------------------------
+// SVG output: the master layout as vector shapes. Shading becomes gradients,
+// soft shadows blurred copies, and the screen keeps its pixels: the LCD's
+// picture is drawn by the same code as the PNGs' and written as rectangles.
+
+// A number for the SVG text: at most two decimals, no trailing zeros.
+std::string num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", double(v));
+    std::string t = buf;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t == "-0" ? "0" : t;
+}
+
+std::string hex(Col c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", toByte(c.r), toByte(c.g), toByte(c.b));
+    return buf;
+}
+
+// Path data of a line of the pixel font, one unit per cell, each row's runs
+// of filled cells as rectangles, from (0, 0).
+std::string textCells(std::string_view text) {
+    const TextCells t = layoutText(text);
+    std::vector<unsigned char> grid(std::size_t(t.cols) * 7, 0);
+    for (auto [col, row] : t.cells) grid[std::size_t(row) * std::size_t(t.cols) + std::size_t(col)] = 1;
+    std::string d;
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < t.cols;) {
+            if (!grid[std::size_t(r) * std::size_t(t.cols) + std::size_t(c)]) {
+                ++c;
+                continue;
+            }
+            int e = c;
+            while (e < t.cols && grid[std::size_t(r) * std::size_t(t.cols) + std::size_t(e)]) ++e;
+            d += "M" + std::to_string(c) + " " + std::to_string(r) + "h" + std::to_string(e - c) + "v1h-" +
+                 std::to_string(e - c) + "z";
+            c = e;
+        }
+    return d;
+}
+
+// The screen's picture as paths of rectangles, one path per run of shapes of
+// one colour, in painting order.
+struct SvgLcdOut {
+    std::vector<std::pair<Col, std::string>> runs;
+    std::string& pathFor(Col c) {
+        if (runs.empty() || hex(runs.back().first) != hex(c)) runs.push_back({c, ""});
+        return runs.back().second;
+    }
+    void rect(int x, int y, int w, int h, Col c) {
+        pathFor(c) += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(w) + "v" +
+                      std::to_string(h) + "h-" + std::to_string(w) + "z";
+    }
+    void text(std::string_view t, int x, int y, Col c) {
+        // The cells' path shifted to (x, y).
+        const TextCells cells = layoutText(t);
+        std::string& d = pathFor(c);
+        for (auto [col, row] : cells.cells)
+            d += "M" + std::to_string(x + col) + " " + std::to_string(y + row) + "h1v1h-1z";
+    }
+};
+
+class Svg {
+public:
+    std::string str() const { return out_.str(); }
+
+    void line(const std::string& text) { out_ << text << '\n'; }
+
+    static std::string rectAttrs(const Rect& r, float radius) {
+        return "x=\"" + num(r.x0) + "\" y=\"" + num(r.y0) + "\" width=\"" + num(r.x1 - r.x0) + "\" height=\"" +
+               num(r.y1 - r.y0) + "\" rx=\"" + num(std::min({radius, r.hw(), r.hh()})) + "\"";
+    }
+    static std::string ellipseAttrs(const Rect& r) {
+        return "cx=\"" + num(r.cx()) + "\" cy=\"" + num(r.cy()) + "\" rx=\"" + num(r.hw()) + "\" ry=\"" + num(r.hh()) +
+               "\"";
+    }
+
+    void rect(const Rect& r, float radius, const std::string& paint, const std::string& extra = "") {
+        line("<rect " + rectAttrs(r, radius) + " " + paint + (extra.empty() ? "" : " " + extra) + "/>");
+    }
+    void ellipse(const Rect& r, const std::string& paint, const std::string& extra = "") {
+        line("<ellipse " + ellipseAttrs(r) + " " + paint + (extra.empty() ? "" : " " + extra) + "/>");
+    }
+
+    // A vertical (or, with x2/y2, slanted) gradient from stops of
+    // (offset, colour, opacity).
+    void gradient(const std::string& id, const std::vector<std::tuple<float, Col, float>>& stops, float x2 = 0.0f,
+                  float y2 = 1.0f) {
+        line("<linearGradient id=\"" + id + "\" x1=\"0\" y1=\"0\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) + "\">");
+        for (const auto& [at, c, opacity] : stops)
+            line("<stop offset=\"" + num(at) + "\" stop-color=\"" + hex(c) + "\"" +
+                 (opacity < 1.0f ? " stop-opacity=\"" + num(opacity) + "\"" : "") + "/>");
+        line("</linearGradient>");
+    }
+
+    // The lit rim of a raised shape: a stroke along the inside of its edge,
+    // light on the upper left and dark on the lower right.
+    void rim(const std::string& shape, float width, float opacity) {
+        line(shape + " fill=\"none\" stroke=\"url(#rim)\" stroke-width=\"" + num(width) + "\" opacity=\"" +
+             num(opacity) + "\"/>");
+    }
+
+    // Text of the pixel font with `cell`-unit cells, slanted by `shear`, its
+    // cells' top left corner at (x0, y0) before slanting.
+    void text(std::string_view t, float x0, float y0, float cell, float shear, Col c) {
+        line("<path transform=\"matrix(" + num(cell) + " 0 " + num(-shear * cell) + " " + num(cell) + " " +
+             num(x0 + 7.0f * shear * cell) + " " + num(y0) + ")\" fill=\"" + hex(c) + "\" d=\"" + textCells(t) +
+             "\"/>");
+    }
+
+private:
+    std::ostringstream out_;
+};
+
+std::string fillOf(Col c) { return "fill=\"" + hex(c) + "\""; }
+
+std::string svgFor(const Design& d) {
+    Svg svg;
+    const std::string n = std::to_string(d.size);
+    svg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    svg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n + "\" height=\"" + n + "\" viewBox=\"0 0 " + n +
+             " " + n + "\">");
+    svg.line("<defs>");
+    svg.line(
+        "<filter id=\"shadow\" x=\"-25%\" y=\"-25%\" width=\"150%\" height=\"150%\"><feGaussianBlur "
+        "stdDeviation=\"" +
+        num(d.shadowBlur * 0.5f) + "\"/></filter>");
+    svg.line(
+        "<filter id=\"keyShadow\" x=\"-50%\" y=\"-50%\" width=\"200%\" height=\"200%\"><feGaussianBlur "
+        "stdDeviation=\"1.2\"/></filter>");
+    svg.line(
+        "<filter id=\"padShadow\" x=\"-25%\" y=\"-25%\" width=\"150%\" height=\"150%\"><feGaussianBlur "
+        "stdDeviation=\"2\"/></filter>");
+    svg.gradient(
+        "rim", {{0.0f, {1, 1, 1}, 0.16f}, {0.45f, {1, 1, 1}, 0.0f}, {0.55f, {0, 0, 0}, 0.0f}, {1.0f, {0, 0, 0}, 0.3f}},
+        0.45f, 1.0f);
+    svg.gradient("rubber", {{0.0f, lift(kRubber, 0.05f), 1.0f}, {1.0f, lift(kRubber, -0.01f), 1.0f}});
+    svg.gradient("panel", {{0.0f, lift(kPanel, 0.025f), 1.0f}, {1.0f, lift(kPanel, -0.015f), 1.0f}});
+    svg.gradient(
+        "plate",
+        {{0.0f, lift(kPlate, 0.04f), 1.0f}, {0.3f, lift(kPlate, 0.09f), 1.0f}, {1.0f, lift(kPlate, -0.07f), 1.0f}},
+        0.35f, 1.0f);
+    svg.gradient("barrel", {{0.0f, kMetal * 0.67f, 1.0f}, {0.38f, kMetal * 0.9f, 1.0f}, {1.0f, kMetal * 0.37f, 1.0f}},
+                 1.0f, 0.0f);
+    for (const auto& [id, c] : {std::pair{"keySoft", kKeySoft}, {"keyDark", kKeyDark}, {"keyEnter", kKeyEnter}})
+        svg.gradient(id, {{0.0f, lift(c, 0.035f), 1.0f}, {1.0f, lift(c, -0.035f), 1.0f}});
+    svg.gradient("padBase", {{0.0f, lift(kPadBase, 0.015f), 1.0f}, {1.0f, lift(kPadBase, -0.015f), 1.0f}});
+    const float lip = 5.0f;
+    const Rect well = d.pad.inset(lip);
+    svg.line("<clipPath id=\"padWell\"><ellipse " + Svg::ellipseAttrs(well.inset(-0.5f)) + "/></clipPath>");
+    svg.line("</defs>");
+
+    // Shadow, connector, body, panel.
+    Rect shadow = d.body;
+    shadow.y0 += d.shadowDy;
+    shadow.y1 += d.shadowDy;
+    svg.rect(shadow, d.bodyR, "fill=\"#000000\"", "opacity=\"" + num(d.shadowStrength) + "\" filter=\"url(#shadow)\"");
+    const Connector c = connectorOf(d);
+    svg.rect(c.barrel, 1.0f, "fill=\"url(#barrel)\"");
+    for (float y = c.barrel.y0 + 2.0f; y < c.nut.y0; y += 2.7f)
+        svg.line("<path d=\"M" + num(c.barrel.x0) + " " + num(y + 1.2f) + "L" + num(c.barrel.x1) + " " + num(y) +
+                 "\" stroke=\"#000000\" stroke-opacity=\"0.22\" stroke-width=\"0.8\"/>");
+    const float third = (c.nut.x1 - c.nut.x0) / 4.0f;  // the middle face is half the nut's width
+    svg.rect(c.nut, 1.0f, fillOf(kMetal * 0.6f));
+    svg.rect({c.nut.x1 - third, c.nut.y0, c.nut.x1, c.nut.y1}, 1.0f, fillOf(kMetal * 0.42f));
+    svg.rect({c.nut.x0 + third, c.nut.y0, c.nut.x1 - third, c.nut.y1}, 0.0f, fillOf(kMetal * 0.8f));
+    svg.rect(d.body, d.bodyR, "fill=\"url(#rubber)\"");
+    svg.rim("<rect " + Svg::rectAttrs(d.body.inset(2.5f), d.bodyR - 2.5f), 5.0f, 0.7f);
+    svg.rim("<rect " + Svg::rectAttrs(d.body.inset(0.75f), d.bodyR - 0.75f), 1.5f, 0.9f);
+    svg.rect(d.panel.inset(-1.5f), d.panelR + 1.5f, fillOf(kSeam));
+    svg.rect(d.panel, d.panelR, "fill=\"url(#panel)\"");
+    svg.rim("<rect " + Svg::rectAttrs(d.panel.inset(0.75f), d.panelR - 0.75f), 1.5f, 0.6f);
+
+    // Name plate and lettering.
+    svg.rect(d.plate.inset(-2.0f), d.plateR + 2.0f, fillOf(kSeam));
+    svg.rect(d.plate, d.plateR, "fill=\"url(#plate)\"");
+    svg.rim("<rect " + Svg::rectAttrs(d.plate.inset(0.75f), d.plateR - 0.75f), 1.5f, 1.0f);
+    const Lettering l = plateLettering(d.plate);
+    const Col lipColour = rgb(236, 238, 240);
+    svg.text("Tavrix", l.x0 + 0.5f, l.y0 + 0.7f, l.cell, l.shear, lipColour);
+    svg.text("Plus", l.plusX + 0.5f, l.y0 + 0.7f, l.cell, l.shear, lipColour);
+    svg.text("Tavrix", l.x0, l.y0, l.cell, l.shear, kInk);
+    svg.text("Plus", l.plusX, l.y0, l.cell, l.shear, kBrandRed);
+
+    // Bezel and screen.
+    svg.rect(d.bezel, d.bezelR, fillOf(kBezel));
+    svg.rim("<rect " + Svg::rectAttrs(d.bezel.inset(1.0f), d.bezelR - 1.0f), 2.0f, 0.8f);
+    SvgLcdOut lcd;
+    drawLcd(lcd, d.lcd);
+    // Whole units, so sharp at 256; no crispEdges hint, which would drop the
+    // one-unit lines when the icon is drawn smaller.
+    for (const auto& [colour, path] : lcd.runs) svg.line("<path " + fillOf(colour) + " d=\"" + path + "\"/>");
+
+    // A raised key: shadow, shaded face, lit rim, at the key's own radius.
+    auto key = [&](const KeyBox& k, const std::string& face, const std::string& clip = "") {
+        const std::string clipAttr = clip.empty() ? "" : " clip-path=\"url(#" + clip + ")\"";
+        if (!clip.empty()) svg.line("<g" + clipAttr + ">");
+        Rect sh = k.r;
+        sh.x0 += 0.8f, sh.x1 += 0.8f, sh.y0 += 2.0f, sh.y1 += 2.0f;
+        svg.rect(sh, k.radius, "fill=\"#000000\"", "opacity=\"0.45\" filter=\"url(#keyShadow)\"");
+        svg.rect(k.r, k.radius, "fill=\"url(#" + face + ")\"");
+        svg.rim("<rect " + Svg::rectAttrs(k.r.inset(0.75f), k.radius - 0.75f), 1.5f, 1.0f);
+        if (!clip.empty()) svg.line("</g>");
+    };
+    auto legend = [&](const Rect& r, std::string_view t) {
+        const auto [x, y] = legendOrigin(r, t);
+        svg.text(t, x, y, 1.0f, 0.0f, kLegend);
+    };
+
+    svg.rect(d.softWell, d.softWellR, fillOf(kWell));
+    for (std::size_t k = 0; k < d.softkeys.size(); ++k) {
+        key(d.softkeys[k], "keySoft");
+        legend(d.softkeys[k].r, "F" + std::to_string(k + 1));
+    }
+
+    // The pad.
+    Rect padShadow = d.pad;
+    padShadow.y0 += 2.0f, padShadow.y1 += 2.0f;
+    svg.ellipse(padShadow, "fill=\"#000000\"", "opacity=\"0.45\" filter=\"url(#padShadow)\"");
+    svg.ellipse(d.pad, "fill=\"url(#padBase)\"");
+    svg.rim("<ellipse " + Svg::ellipseAttrs(d.pad.inset(1.5f)), 3.0f, 0.8f);
+    svg.ellipse(well, fillOf(kWell));
+    for (const KeyBox& k : d.arrows) key(k, "keyDark", "padWell");
+    key(d.enter, "keyEnter");
+    for (std::size_t k = 0; k < d.arrows.size(); ++k) {
+        const std::array<float, 6> t = arrowLegend(d, k);
+        svg.line("<path d=\"M" + num(t[0]) + " " + num(t[1]) + "L" + num(t[2]) + " " + num(t[3]) + "L" + num(t[4]) +
+                 " " + num(t[5]) + "z\" " + fillOf(kLegend) + " stroke=\"" + hex(kLegend) +
+                 "\" stroke-width=\"0.6\" stroke-linejoin=\"round\"/>");
+    }
+    legend(d.enter.r, "Enter");
+
+    // Power and Exit.
+    for (const KeyBox* k : {&d.power, &d.exit}) {
+        svg.rect(k->r.inset(-3.0f), k->radius + 3.0f, fillOf(kWell));
+        key(*k, "keyDark");
+    }
+    const PowerSymbol p = powerSymbol(d.power);
+    const float ex = std::sin(PowerSymbol::kGapHalf) * p.ra, ey = -std::cos(PowerSymbol::kGapHalf) * p.ra;
+    svg.line("<path d=\"M" + num(p.cx + ex) + " " + num(p.cy + ey) + "A" + num(p.ra) + " " + num(p.ra) + " 0 1 1 " +
+             num(p.cx - ex) + " " + num(p.cy + ey) + "M" + num(p.cx) + " " + num(p.barTop) + "V" + num(p.barBottom) +
+             "\" fill=\"none\" stroke=\"" + hex(kPowerGreen) + "\" stroke-width=\"" + num(2.0f * p.rb) +
+             "\" stroke-linecap=\"round\"/>");
+    legend(d.exit.r, "Exit");
+    svg.line("</svg>");
+    return svg.str();
+}
+
+bool writeText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    if (!f) {
+        std::fprintf(stderr, "mkicon: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -961,5 +1295,6 @@ int main(int argc, char** argv) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
         ok &= writePng(dir / name, render(designFor(size)));
     }
+    ok &= writeText(dir / "scalable.svg", svgFor(master()));
     return ok ? 0 : 1;
 }

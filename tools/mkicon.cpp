@@ -10,9 +10,9 @@
 // pad and the power and exit keys.
 //
 // Every size is drawn from geometry at that size, never scaled from another
-// picture. From 32 pixels up one master layout is scaled and its edges are
-// rounded to whole pixels; the three smallest sizes have layouts of their
-// own, with fewer parts, placed on whole pixels so that they stay crisp. The
+// picture. From 48 pixels up one master layout is scaled and its edges are
+// rounded to whole pixels; 16, 22 and 24 (with fewer parts) and 32 have
+// layouts of their own, placed on whole pixels so that they stay crisp. The
 // screen's content is drawn pixel by pixel, as the instrument's LCD draws it.
 // Shapes are signed distance fields whose coverage of a pixel follows from
 // the distance at its centre. The output is deterministic: the same bytes on
@@ -327,7 +327,7 @@ struct KeyBox {
 // size's pixels.
 struct Design {
     int size = 256;
-    int detail = 3;  // 0: the smallest sizes ... 3: the largest and the SVG
+    int detail = 3;  // 0: 16 to 24, 1: 32 and 48, 2: 64 and 128, 3: 256 and the SVG
 
     Rect body{};
     float bodyR = 0;

@@ -40,7 +40,19 @@ if(TAVRIX_WINDOW)
 endif()
 install(TARGETS ${TAVRIX_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tavrix-sim
-  FILE_PERMISSIONS ${TAVRIX_FILE_MODE} DIRECTORY_PERMISSIONS ${TAVRIX_DIR_MODE})
+  FILE_PERMISSIONS ${TAVRIX_FILE_MODE} DIRECTORY_PERMISSIONS ${TAVRIX_DIR_MODE}
+  PATTERN settings EXCLUDE)
+# The factory settings, unless a settings file is there already: installed into a user's own
+# ~/.local, the data folder is also the user's settings folder, and a new install must not reset
+# the settings saved there.
+install(CODE "
+  set(dir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/tavrix-sim/serv\")
+  if(EXISTS \"\$ENV{DESTDIR}\${dir}/settings\")
+    message(STATUS \"Kept: \$ENV{DESTDIR}\${dir}/settings\")
+  else()
+    file(INSTALL \"${PROJECT_SOURCE_DIR}/data/serv/settings\" DESTINATION \"\${dir}\"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()")
 install(FILES ${TAVRIX_PACKAGING}/${TAVRIX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
   PERMISSIONS ${TAVRIX_FILE_MODE})
 install(FILES ${TAVRIX_PACKAGING}/${TAVRIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo

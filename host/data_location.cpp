@@ -1,7 +1,7 @@
 #include "host/data_location.h"
 
+#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,32 +42,51 @@ bool writeAll(int fd, const std::vector<char>& bytes) {
     return true;
 }
 
+// Writes `bytes` into a new file at `path`, which must not exist yet, with what the umask leaves
+// of 0666. Returns 0, or the error number after removing what it made.
+int writeNewFile(const std::string& path, const std::vector<char>& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int err = writeAll(fd, bytes) ? 0 : (errno ? errno : EIO);
+    if (close(fd) != 0 && !err) err = errno;
+    if (err) unlink(path.c_str());
+    return err;
+}
+
 // Copies the factory settings to `target` through a file of its own beside it, linked to the
 // target's name only when whole, so that a second program starting at the same moment, or a
-// failure half-way, never leaves a short file or replaces one.
+// failure half-way, never leaves a short file or replaces one. On a file system without hard
+// links the target is written in place, made only if it is still missing.
 bool copyFactorySettings(const fs::path& factory, const fs::path& target, std::string& error) {
     std::ifstream in(factory, std::ios::binary);
     if (!in) return true;  // none installed: the first power-on starts from the built-in values
     const std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
-    std::string temp = target.string() + ".new-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write " + target.string() + " (" + std::strerror(errno) + ")";
-        return false;
+    const std::string temp = target.string() + ".new-" + std::to_string(getpid());
+    unlink(temp.c_str());  // left by a start that was killed, with this same process number
+    int err = writeNewFile(temp, bytes);
+    if (!err) {
+        if (link(temp.c_str(), target.c_str()) != 0 && errno != EEXIST) err = errno;
+        unlink(temp.c_str());
+        if (err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS) {
+            err = writeNewFile(target.string(), bytes);
+            if (err == EEXIST) err = 0;
+        }
     }
-    fchmod(fd, 0644);
-    const bool written = writeAll(fd, bytes);
-    int err = errno;
-    const bool closed = close(fd) == 0;
-    if (written && !closed) err = errno;
-    bool ok = written && closed;
-    if (ok && link(temp.c_str(), target.c_str()) != 0 && errno != EEXIST) {
-        err = errno;
-        ok = false;
+    if (err) error = "cannot write " + target.string() + " (" + std::strerror(err) + ")";
+    return !err;
+}
+
+// What stops `dir` from being made: the deepest part of it that exists and is no folder, or a
+// link to nothing; empty when nothing is in the way.
+std::string inTheWay(const fs::path& dir) {
+    for (fs::path p = dir; p.has_relative_path(); p = p.parent_path()) {
+        std::error_code ec;
+        const fs::file_status st = fs::status(p, ec);
+        if (fs::exists(st) && !fs::is_directory(st)) return p.string() + " is in the way (not a folder)";
+        if (!fs::exists(st) && fs::is_symlink(fs::symlink_status(p, ec)))
+            return p.string() + " is in the way (a link to nothing)";
     }
-    unlink(temp.c_str());
-    if (!ok) error = "cannot write " + target.string() + " (" + std::strerror(err ? err : EIO) + ")";
-    return ok;
+    return "";
 }
 
 }  // namespace
@@ -119,7 +138,10 @@ bool locateData(const std::string& given, const DataEnvironment& env, DataLocati
         error = "no home folder to keep the settings in (HOME is not set); give one with --data DIR";
         return false;
     }
-    out = {DataLocation::Kind::Installed, installed, user};
+    // Installed under the user's own ~/.local, the two folders are one: its serv/settings is the
+    // user's (the install keeps one that is there).
+    std::error_code ec;
+    out = {DataLocation::Kind::Installed, installed, fs::equivalent(installed, user, ec) ? installed : user};
     return true;
 }
 
@@ -129,8 +151,9 @@ bool preparePerUserFolder(const DataLocation& loc, std::string& error) {
     std::error_code ec;
     fs::create_directories(serv, ec);
     if (ec || !fs::is_directory(serv, ec)) {
-        error = "cannot make the settings folder " + serv.string() + " (" +
-                (ec ? ec.message() : std::string("a file is in the way")) + ")";
+        const std::string blocked = inTheWay(serv);
+        error = "cannot make the settings folder " + serv.string() + ": " +
+                (blocked.empty() ? (ec ? ec.message() : std::string("it is not a folder")) : blocked);
         return false;
     }
     const fs::path target = serv / "settings";
@@ -143,6 +166,8 @@ std::string describeDataLocation(const DataLocation& loc) {
     case DataLocation::Kind::Given: return "This run: the data and settings in " + loc.dataDir + " (--data).\n";
     case DataLocation::Kind::Portable: return "This run: the data and settings in " + loc.dataDir + " (portable).\n";
     case DataLocation::Kind::Installed:
+        if (loc.settingsDir == loc.dataDir)
+            return "This run: the data and settings in " + loc.dataDir + " (installed into the user's own folder).\n";
         return "This run: the data in " + loc.dataDir + " (installed, read-only), the settings in " +
                loc.settingsDir + ".\n";
     }

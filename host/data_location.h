@@ -3,7 +3,8 @@
 //   --data DIR   DIR holds serv/ and bmp/, and its serv/settings is loaded and saved;
 //   portable     a "data" folder beside the executable (a build, or a copied folder) is the same;
 //   installed    the read-only data under PREFIX/share/tavrix-sim, and the settings in the user's
-//                own folder, $XDG_DATA_HOME/tavrix-sim (default ~/.local/share/tavrix-sim).
+//                own folder, $XDG_DATA_HOME/tavrix-sim (default ~/.local/share/tavrix-sim); when
+//                the two are one folder (installed into ~/.local), its serv/settings is the user's.
 #pragma once
 #include <string>
 

@@ -16,7 +16,7 @@ case $mode in
   web-test) packages=(emscripten node-acorn make cmake python3 chromium) ;;
   package) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev dpkg-dev file) ;;
   package-check) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev libgif-dev dpkg-dev file lintian
-                           desktop-file-utils appstream) ;;
+                           desktop-file-utils appstream man-db) ;;
   *) echo "usage: $0 run|test|fuzz|web|web-test|package|package-check" >&2; exit 2 ;;
 esac
 # Node.js and npm from Debian only where none are on the PATH (a machine may have its own).

@@ -8,6 +8,7 @@
 #            runs the installed program, validates its menu entry and AppStream file, and removes
 #            it again, leaving nothing of it behind.
 set -euo pipefail
+umask 022  # the package's folders and files get the usual modes, whatever the caller's umask
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 check=0
@@ -31,7 +32,13 @@ quietly "configuring the build" cmake --preset package -DCMAKE_CXX_FLAGS="$cxxfl
 quietly "the build" cmake --build --preset package -j"$(nproc)"
 rm -rf "$build/out"
 quietly "making the package" cpack --config "$build/CPackConfig.cmake" -B "$build/out"
+shopt -s nullglob
 debs=("$build"/out/tavrix-sim_*.deb)
+shopt -u nullglob
+if [ ${#debs[@]} -ne 1 ]; then
+  echo "$0: cpack made ${#debs[@]} packages in $build/out, not one" >&2
+  exit 1
+fi
 deb=$root/${debs[0]}
 [ $check = 0 ] && { echo "$deb"; exit 0; }
 
@@ -40,15 +47,17 @@ echo "== lintian"
 lintian --fail-on error,warning "$deb" 2> >(grep -v 'running with root privileges is not recommended' >&2)
 
 echo "== install, run and remove"
-if dpkg-query -W -f='${Status}' tavrix-sim 2>/dev/null | grep -q 'install ok installed'; then
-  echo "$0: tavrix-sim is installed on this machine; --check would replace and then remove it," \
-    "so remove it first (apt-get remove tavrix-sim)" >&2
+# What dpkg knows of the package: "not-installed" (or nothing) when it is not on the machine.
+known() { dpkg-query -W -f='${db:Status-Status}' tavrix-sim 2>/dev/null | grep -qv '^not-installed$'; }
+if known; then
+  echo "$0: tavrix-sim is on this machine already; --check would replace and then remove it," \
+    "so remove it first (apt-get purge tavrix-sim)" >&2
   exit 2
 fi
 tmp=$(mktemp -d)
+# Whatever happens, the package goes again, also when an install stopped half-way.
 cleanup() {
-  dpkg-query -W -f='${Status}' tavrix-sim 2>/dev/null | grep -q 'install ok installed' &&
-    apt-get remove -y -q tavrix-sim >/dev/null 2>&1
+  if known; then apt-get purge -y -q tavrix-sim >/dev/null 2>&1 || dpkg --purge tavrix-sim >/dev/null 2>&1; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -58,19 +67,24 @@ quietly "installing the package" apt-get install -y -q --no-install-recommends "
 
 version=$(sed -n 's/^project(tavrix_sim VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$(/usr/bin/tavrix-sim --version)" = "tavrix-sim $version" ] || fail "tavrix-sim --version is not $version"
-# First start as a new user: the per-user folder is made from the factory settings, and the
-# instrument's save (F4 on the tabs) lands there.
+# First start as a new user: the per-user folder is made from the factory settings; an edit
+# (VOP 87 -> 88 on the General page) saved by F4 on the tabs lands there, and the next start
+# loads it.
 mkdir "$tmp/home"
-printf 'hold power 1000\ntap f2\ntap f4\nstate %s/state.json\n' "$tmp" |
-  (cd "$tmp" && env -u XDG_DATA_HOME HOME="$tmp/home" /usr/bin/tavrix-sim --headless) ||
-  fail "a headless run failed"
-cmp -s "$tmp/home/.local/share/tavrix-sim/serv/settings" /usr/share/tavrix-sim/serv/settings ||
-  fail "no per-user settings made from the factory settings"
-grep -q '"tab": "Info"' "$tmp/state.json" || fail "the key script did not reach the Info tab"
+user=(env -u XDG_DATA_HOME -u XDG_PICTURES_DIR HOME="$tmp/home")
+mine=$tmp/home/.local/share/tavrix-sim/serv/settings
+printf 'wait 10\n' | (cd "$tmp" && "${user[@]}" /usr/bin/tavrix-sim --headless) || fail "a headless run failed"
+cmp -s "$mine" /usr/share/tavrix-sim/serv/settings || fail "no per-user settings made from the factory settings"
+printf 'hold power 1000\ntap f2\ntap enter\ntap down\ntap enter\ntap up\ntap enter\ntap exit\ntap f4\n' |
+  (cd "$tmp" && "${user[@]}" /usr/bin/tavrix-sim --headless) || fail "a headless run failed"
+printf 'hold power 1000\nstate %s/state.json\n' "$tmp" |
+  (cd "$tmp" && "${user[@]}" /usr/bin/tavrix-sim --headless) || fail "a headless run failed"
+grep -q '"vopPercent": 88' "$tmp/state.json" || fail "the saved edit did not come back at the next start"
+! cmp -s "$mine" /usr/share/tavrix-sim/serv/settings || fail "the edit was not saved in the per-user folder"
 dpkg --verify tavrix-sim || fail "files of the package changed (dpkg --verify above)"
 # Without a display, tavrix-sim hands over to the window program, which says there is none.
 set +e
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$tmp/home" /usr/bin/tavrix-sim 2>&1)
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${user[@]}" /usr/bin/tavrix-sim 2>&1)
 status=$?
 set -e
 [ $status = 2 ] && [[ $out == "tavrix-sim: no display to open the window on"* ]] ||
@@ -81,6 +95,7 @@ appstreamcli validate --no-net /usr/share/metainfo/org.tavrix.simulator.metainfo
 [ "$(man -w tavrix-sim)" = /usr/share/man/man1/tavrix-sim.1.gz ] || fail "man finds no page"
 
 quietly "removing the package" apt-get remove -y -q tavrix-sim
+known && fail "dpkg still knows the package after its removal"
 left=$(ls -d /usr/bin/tavrix-sim* /usr/share/tavrix-sim /usr/share/doc/tavrix-sim 2>/dev/null || true)
 [ -z "$left" ] || fail "left behind after removal: $left"
 echo "$deb: lintian clean, installed, run and removed"

@@ -14,7 +14,9 @@ for preset in dev asan; do
 done
 echo "== web"
 tools/web-test.sh
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && dpkg-query -W -f='${db:Status-Status}' tavrix-sim 2>/dev/null | grep -qv '^not-installed$'; then
+  echo "== package: skipped (tavrix-sim is installed on this machine, and the check would remove it)"
+elif [ "$(id -u)" -eq 0 ]; then
   echo "== package"
   tools/package.sh --check
 else

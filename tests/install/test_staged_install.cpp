@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "host/data_location.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -116,6 +118,9 @@ TEST_F(StagedInstall, TheDesktopEntryAndAppStreamFilePassTheirValidators) {
         {"appstreamcli validate --no-net --pedantic", "share/metainfo/" + kAppId + ".metainfo.xml"},
     };
     for (const auto& c : cases) {
+        const std::string program = std::string(c.tool).substr(0, std::string(c.tool).find(' '));
+        ASSERT_EQ(shell(dir, "command -v " + program).status, 0)
+            << program << " is not installed (tools/deps.sh test installs it)";
         const Outcome r = shell(dir, std::string(c.tool) + " '" + (kStage / c.file).string() + "'");
         EXPECT_EQ(r.status, 0) << c.tool << ":\n" << r.out << r.err;
         if (std::string(c.tool) == "desktop-file-validate") {
@@ -177,7 +182,7 @@ std::string expand(std::string s, const fs::path& home, const fs::path& dir) {
     return s;
 }
 
-class DataLocation : public StagedInstall, public ::testing::WithParamInterface<LocationCase> {};
+class WhereTheDataIs : public StagedInstall, public ::testing::WithParamInterface<LocationCase> {};
 
 const LocationCase kLocations[] = {
     {"installed, first start", "installed", "", "", "{home}/.local/share/tavrix-sim"},
@@ -189,7 +194,7 @@ const LocationCase kLocations[] = {
 
 // Each start keeps the data where it was decided: the edit saved by one run is what the next run
 // loads, nothing is made anywhere else, and the installed data is never written.
-TEST_P(DataLocation, SettingsAreSavedAndLoadedWhereTheLayoutSays) {
+TEST_P(WhereTheDataIs, SettingsAreSavedAndLoadedWhereTheLayoutSays) {
     const LocationCase& c = GetParam();
     fs::path exe = kStage / "bin/tavrix-sim";
     if (std::string(c.layout) == "portable") {
@@ -229,7 +234,7 @@ TEST_P(DataLocation, SettingsAreSavedAndLoadedWhereTheLayoutSays) {
     EXPECT_NE(said.find(expand(c.settings, home, dir)), std::string::npos) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, DataLocation, ::testing::ValuesIn(kLocations), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Layouts, WhereTheDataIs, ::testing::ValuesIn(kLocations), [](const auto& info) {
     std::string name;
     for (const char* p = info.param.name; *p; ++p)
         if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
@@ -245,9 +250,8 @@ TEST_F(StagedInstall, AStartThatCannotKeepTheSettingsSaysWhereAndWhy) {
     Outcome r = shell(dir, env(home, "XDG_DATA_HOME='" + (dir / "xdg").string() + "'") + " '" + exe + "' --headless",
                   "hold power 1000\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("tavrix-sim: cannot make the settings folder " + (dir / "xdg/tavrix-sim/serv").string() + " (", 0),
-              0u)
-        << r.err;
+    EXPECT_EQ(r.err, "tavrix-sim: cannot make the settings folder " + (dir / "xdg/tavrix-sim/serv").string() + ": " +
+                         (dir / "xdg/tavrix-sim").string() + " is in the way (not a folder)\n");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(fileText(dir / "xdg/tavrix-sim"), "mine");
 
@@ -258,6 +262,13 @@ TEST_F(StagedInstall, AStartThatCannotKeepTheSettingsSaysWhereAndWhy) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tavrix-sim: no data folder at " + (dir / "lone/bin/data").string() + ", nor an installed one at " +
                          (dir / "lone/share/tavrix-sim").string() + " (it needs serv/ and bmp/)\n");
+
+    // No home folder at all (neither HOME nor the password database gives one).
+    DataLocation location;
+    std::string error;
+    EXPECT_FALSE(locateData("", {(kStage / "bin").string(), "", ""}, location, error));
+    EXPECT_EQ(error, "no home folder to keep the settings in (HOME is not set); give one with --data DIR");
+    EXPECT_EQ(tree(kShare), tree(DATA_DIR));
 }
 
 // The user's own settings file is never replaced by the factory copy, whatever it holds.
@@ -271,6 +282,33 @@ TEST_F(StagedInstall, AUsersSettingsFileIsKeptAsItIs) {
     fs::remove_all(home / ".local");
     shell(dir, env(home) + " '" + (kStage / "bin/tavrix-sim").string() + "' --help");
     EXPECT_FALSE(fs::exists(home / ".local"));
+    EXPECT_EQ(tree(kShare), tree(DATA_DIR));
+}
+
+// Installed into the user's own ~/.local, the data folder is also the settings folder: a save goes
+// there, and installing again keeps it.
+TEST_F(StagedInstall, AnInstallIntoTheUsersOwnFolderKeepsTheSavedSettings) {
+    const std::string install = "'" CMAKE_EXE "' --install '" BUILD_DIR "' --prefix '" + (home / ".local").string() + "'";
+    ASSERT_EQ(shell(dir, install).status, 0);
+    const std::string exe = " '" + (home / ".local/bin/tavrix-sim").string() + "'";
+    const fs::path folder = home / ".local/share/tavrix-sim";
+    Outcome r = shell(dir, env(home) + exe + " --headless", kEditAndSave);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string saved = fileText(folder / "serv/settings");
+    EXPECT_NE(saved, fileText(fs::path(DATA_DIR) / "serv/settings"));
+    r = shell(dir, env(home) + exe + " --help");
+    EXPECT_NE(r.out.find("This run: the data and settings in " + folder.string() + " (installed into the user's own folder).\n"),
+              std::string::npos)
+        << r.out;
+
+    const Outcome again = shell(dir, install);
+    ASSERT_EQ(again.status, 0);
+    EXPECT_NE(again.out.find("Kept: " + (folder / "serv/settings").string()), std::string::npos) << again.out;
+    EXPECT_EQ(fileText(folder / "serv/settings"), saved);
+    r = shell(dir, env(home) + exe + " --headless", kShowState);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(fileText(dir / "state.json").find("\"vopPercent\": 88"), std::string::npos);
 }
 
 }  // namespace

@@ -35,18 +35,17 @@
 #include <utility>
 #include <vector>
 
+#include "tools/pixel_font.h"
+#include "tools/sdf.h"
+
 namespace {
+
+using namespace sdf;
+using pixel_font::layoutText;
+using pixel_font::TextCells;
 
 // ---------------------------------------------------------------------------
 // Colours
-
-struct Col {
-    float r, g, b;
-};
-
-Col operator*(Col a, float s) { return {a.r * s, a.g * s, a.b * s}; }
-Col lift(Col c, float d) { return {c.r + d, c.g + d, c.b + d}; }
-constexpr Col rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
 
 // The body, keys and plate, as in the window skin.
 constexpr Col kRubber = rgb(42, 43, 46);
@@ -74,27 +73,6 @@ constexpr Col kLcdTrace = rgb(0, 0, 255);
 constexpr Col kLcdMarker = rgb(255, 0, 0);
 constexpr Col kLcdGrey = rgb(120, 120, 120);
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-float smoothstep(float e0, float e1, float x) {
-    if (e1 <= e0) return x < e0 ? 0.0f : 1.0f;
-    const float t = clamp01((x - e0) / (e1 - e0));
-    return t * t * (3.0f - 2.0f * t);
-}
-
-// Fraction of a pixel covered by a shape whose signed distance at the pixel
-// centre is sd (negative inside): a one-pixel-wide ramp across the edge, so
-// an edge on a pixel boundary covers whole pixels exactly.
-float cover(float sd) { return clamp01(0.5f - sd); }
-
-// Small deterministic hash noise in [-1, 1].
-float noise(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return float(h & 0xffffu) / 32767.5f - 1.0f;
-}
-
 // ---------------------------------------------------------------------------
 // Geometry. Coordinates are continuous: pixel (i, j) covers [i, i + 1) x
 // [j, j + 1) and is sampled at its centre; y grows downward.
@@ -109,60 +87,11 @@ struct Rect {
 };
 
 float sdRoundRect(float x, float y, const Rect& b, float r) {
-    r = std::min({r, b.hw(), b.hh()});
-    const float qx = std::fabs(x - b.cx()) - b.hw() + r;
-    const float qy = std::fabs(y - b.cy()) - b.hh() + r;
-    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    return sdf::sdRoundRect(x, y, b.cx(), b.cy(), b.hw(), b.hh(), std::min({r, b.hw(), b.hh()}));
 }
 
-// Approximate distance to the ellipse inscribed in b (first-order correction
-// of the implicit function; accurate near the edge, which is all coverage
-// needs).
-float sdEllipse(float x, float y, const Rect& b) {
-    const float a = b.hw(), c = b.hh();
-    const float px = x - b.cx(), py = y - b.cy();
-    const float k0 = std::hypot(px / a, py / c);
-    const float k1 = std::hypot(px / (a * a), py / (c * c));
-    if (k1 <= 1e-6f) return -std::min(a, c);
-    return k0 * (k0 - 1.0f) / k1;
-}
-
-float sdSegment(float x, float y, float ax, float ay, float bx, float by) {
-    const float pax = x - ax, pay = y - ay, bax = bx - ax, bay = by - ay;
-    const float t = clamp01((pax * bax + pay * bay) / (bax * bax + bay * bay));
-    return std::hypot(pax - bax * t, pay - bay * t);
-}
-
-// Distance to a triangle given by three corners (either winding).
-float sdTriangle(float x, float y, const std::array<float, 6>& v) {
-    float d = 1e9f;
-    bool inside = true;
-    float sign0 = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3;
-        d = std::min(d, sdSegment(x, y, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1]));
-        const float cross = (v[2 * j] - v[2 * i]) * (y - v[2 * i + 1]) - (v[2 * j + 1] - v[2 * i + 1]) * (x - v[2 * i]);
-        if (i == 0)
-            sign0 = cross;
-        else if ((cross > 0) != (sign0 > 0))
-            inside = false;
-    }
-    return inside ? -d : d;
-}
-
-// A ring of radius ra and stroke half width rb, open at the top over
-// +-gapHalf radians: the power symbol's arc.
-float sdArcOpenTop(float x, float y, float cx, float cy, float ra, float rb, float gapHalf) {
-    const float px = std::fabs(x - cx), py = y - cy;
-    const float ex = std::sin(gapHalf) * ra, ey = -std::cos(gapHalf) * ra;
-    const bool inGap = py < 0 && px * std::cos(gapHalf) < -py * std::sin(gapHalf);
-    if (inGap) return std::hypot(px - ex, py - ey) - rb;
-    return std::fabs(std::hypot(px, py) - ra) - rb;
-}
-
-// Light comes from the upper left, mostly from above.
-constexpr float kLightX = -0.45f, kLightY = -0.89f;
+// The ellipse inscribed in b.
+float sdEllipse(float x, float y, const Rect& b) { return sdf::sdEllipse(x, y, b.cx(), b.cy(), b.hw(), b.hh()); }
 
 // How much a shape's outline at (x, y) faces the light, in [-1, 1], from the
 // field's gradient by central differences.
@@ -221,72 +150,6 @@ void dropShadow(Canvas& cv, const Sd& sd, float dx, float dy, float blur, float 
         }
 }
 
-// ---------------------------------------------------------------------------
-// Pixel font: 5 x 7 cells, each glyph as wide as its used columns, for the
-// lettering of the largest size.
-
-struct Glyph {
-    char c;
-    std::array<const char*, 7> rows;
-};
-
-constexpr Glyph kGlyphs[] = {
-    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
-    {'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
-    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'1', {".#.", "##.", ".#.", ".#.", ".#.", ".#.", "###"}},
-    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
-    {'3', {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},
-    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
-    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####"}},
-    {'e', {".....", ".....", ".###.", "#...#", "#####", "#....", ".###."}},
-    {'i', {".#.", "...", "##.", ".#.", ".#.", ".#.", "###"}},
-    {'l', {"##.", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
-    {'n', {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
-    {'r', {"....", "....", "#.##", "##..", "#...", "#...", "#..."}},
-    {'s', {".....", ".....", ".####", "#....", ".###.", "....#", "####."}},
-    {'t', {".#..", ".#..", "###.", ".#..", ".#..", ".#.#", "..#."}},
-    {'u', {".....", ".....", "#...#", "#...#", "#...#", "#..##", ".##.#"}},
-    {'v', {".....", ".....", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
-    {'x', {".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"}},
-};
-
-const Glyph* findGlyph(char c) {
-    for (const Glyph& g : kGlyphs)
-        if (g.c == c) return &g;
-    return nullptr;
-}
-
-// The filled cells of a line of text: column, row; and the line's width in
-// cells (one empty column between glyphs, three for a space).
-struct TextCells {
-    std::vector<std::array<int, 2>> cells;
-    int cols = 0;
-};
-
-TextCells layoutText(std::string_view text) {
-    TextCells t;
-    for (char c : text) {
-        if (c == ' ') {
-            t.cols += 3;
-            continue;
-        }
-        const Glyph* g = findGlyph(c);
-        if (!g) continue;
-        if (t.cols > 0) t.cols += 1;
-        const int width = int(std::string_view(g->rows[0]).size());
-        for (int r = 0; r < 7; ++r)
-            for (int i = 0; i < width; ++i)
-                if (g->rows[r][i] == '#') t.cells.push_back({t.cols + i, r});
-        t.cols += width;
-    }
-    return t;
-}
 
 // Draws text with square cells of `cell` pixels, slanted by `shear` cells per
 // cell of height, its top left corner at (x0, y0); coverage is measured by

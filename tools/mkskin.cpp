@@ -26,20 +26,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/pixel_font.h"
+#include "tools/sdf.h"
+
 namespace {
+
+using namespace sdf;
 
 // ---------------------------------------------------------------------------
 // Colours and images
-
-struct Col {
-    float r, g, b;
-};
-
-Col operator+(Col a, Col b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Col operator*(Col a, float s) { return {a.r * s, a.g * s, a.b * s}; }
-Col lift(Col c, float d) { return {c.r + d, c.g + d, c.b + d}; }
-Col mix(Col a, Col b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-constexpr Col rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
 
 struct Image {
     int w = 0, h = 0;
@@ -49,82 +44,7 @@ struct Image {
     const Col& at(int x, int y) const { return px[std::size_t(y) * w + x]; }
 };
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-float smoothstep(float e0, float e1, float x) {
-    const float t = clamp01((x - e0) / (e1 - e0));
-    return t * t * (3.0f - 2.0f * t);
-}
-
-// Fraction of a pixel covered by a shape whose signed distance at the pixel
-// centre is sd (negative inside): a one-pixel-wide linear ramp across the edge.
-float cover(float sd) { return clamp01(0.5f - sd); }
-
-// Small deterministic hash noise in [-1, 1], used for surface grain.
-float noise(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return float(h & 0xffffu) / 32767.5f - 1.0f;
-}
-
-// ---------------------------------------------------------------------------
-// Signed distance functions (pixel-index coordinates: pixel (i, j) is sampled
-// at (i, j); y grows downward).
-
-float sdRoundRect(float x, float y, float cx, float cy, float hw, float hh, float r) {
-    const float qx = std::fabs(x - cx) - hw + r;
-    const float qy = std::fabs(y - cy) - hh + r;
-    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
 float sdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-
-// Approximate distance to an axis-aligned ellipse (first-order correction of
-// the implicit function; accurate near the edge, which is all coverage needs).
-float sdEllipse(float x, float y, float cx, float cy, float a, float b) {
-    const float px = x - cx, py = y - cy;
-    const float k0 = std::hypot(px / a, py / b);
-    const float k1 = std::hypot(px / (a * a), py / (b * b));
-    if (k1 <= 1e-6f) return -std::min(a, b);
-    return k0 * (k0 - 1.0f) / k1;
-}
-
-float sdSegment(float x, float y, float ax, float ay, float bx, float by) {
-    const float pax = x - ax, pay = y - ay, bax = bx - ax, bay = by - ay;
-    const float t = clamp01((pax * bax + pay * bay) / (bax * bax + bay * bay));
-    return std::hypot(pax - bax * t, pay - bay * t);
-}
-
-// Distance to a triangle given by three corners (either winding).
-float sdTriangle(float x, float y, const std::array<float, 6>& v) {
-    float d = 1e9f;
-    bool inside = true;
-    float sign0 = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3;
-        d = std::min(d, sdSegment(x, y, v[2 * i], v[2 * i + 1], v[2 * j], v[2 * j + 1]));
-        const float cross = (v[2 * j] - v[2 * i]) * (y - v[2 * i + 1]) - (v[2 * j + 1] - v[2 * i + 1]) * (x - v[2 * i]);
-        if (i == 0)
-            sign0 = cross;
-        else if ((cross > 0) != (sign0 > 0))
-            inside = false;
-    }
-    return inside ? -d : d;
-}
-
-// Arc of a circle of radius ra and stroke half width rb, open at the top:
-// the gap spans +-gapHalf radians around straight up.
-float sdArcOpenTop(float x, float y, float cx, float cy, float ra, float rb, float gapHalf) {
-    const float px = std::fabs(x - cx), py = y - cy;
-    // Direction of the arc's end point (measured from straight up).
-    const float ex = std::sin(gapHalf) * ra, ey = -std::cos(gapHalf) * ra;
-    // Points within the gap wedge measure to the end cap, others to the ring.
-    const bool inGap = py < 0 && px * std::cos(gapHalf) < -py * std::sin(gapHalf);
-    if (inGap) return std::hypot(px - ex, py - ey) - rb;
-    return std::fabs(std::hypot(px, py) - ra) - rb;
-}
 
 // Outward unit normal of a distance field by central differences.
 template <class Sd>
@@ -139,9 +59,6 @@ void normalOf(const Sd& sd, float x, float y, float& nx, float& ny) {
         nx = ny = 0.0f;
     }
 }
-
-// Light comes from the upper left, mostly from above.
-constexpr float kLightX = -0.45f, kLightY = -0.89f;
 
 // ---------------------------------------------------------------------------
 // Painting
@@ -199,64 +116,6 @@ void dropShadow(Image& img, Box b, const Sd& sd, float dx, float dy, float blur,
 // used columns). Diagonal steps are filled with half-cell triangles so that
 // scaled-up lettering gets straight diagonals instead of staircases.
 
-struct Glyph {
-    char c;
-    std::array<const char*, 7> rows;
-};
-
-constexpr Glyph kGlyphs[] = {
-    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
-    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
-    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
-    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
-    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
-    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
-    {'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
-    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
-    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
-    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
-    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
-    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
-    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
-    {'1', {".#.", "##.", ".#.", ".#.", ".#.", ".#.", "###"}},
-    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
-    {'3', {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},
-    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
-    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
-    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
-    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####"}},
-    {'e', {".....", ".....", ".###.", "#...#", "#####", "#....", ".###."}},
-    {'i', {".#.", "...", "##.", ".#.", ".#.", ".#.", "###"}},
-    {'l', {"##.", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
-    {'n', {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
-    {'r', {"....", "....", "#.##", "##..", "#...", "#...", "#..."}},
-    {'s', {".....", ".....", ".####", "#....", ".###.", "....#", "####."}},
-    {'t', {".#..", ".#..", "###.", ".#..", ".#..", ".#.#", "..#."}},
-    {'u', {".....", ".....", "#...#", "#...#", "#...#", "#..##", ".##.#"}},
-    {'v', {".....", ".....", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
-    {'x', {".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"}},
-    {'-', {"...", "...", "...", "###", "...", "...", "..."}},
-    {'/', {"....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."}},
-};
-
-const Glyph* findGlyph(char c) {
-    for (const Glyph& g : kGlyphs)
-        if (g.c == c) return &g;
-    return nullptr;
-}
-
 // A line of text laid out on a cell grid; coverage is measured by
 // supersampling the point-inside test.
 class TextMask {
@@ -269,20 +128,9 @@ public:
     // As above with separate horizontal and vertical cell sizes.
     TextMask(std::string_view text, float scaleX, float scaleY, float x, float y, float shear)
         : scale_(scaleX), scaleY_(scaleY), shear_(shear) {
-        for (char c : text) {
-            if (c == ' ') {
-                cols_ += 3;
-                continue;
-            }
-            const Glyph* g = findGlyph(c);
-            if (!g) continue;
-            if (cols_ > 0) cols_ += 1;  // one empty column between glyphs
-            const int width = int(std::string_view(g->rows[0]).size());
-            for (int r = 0; r < 7; ++r)
-                for (int i = 0; i < width; ++i)
-                    if (g->rows[r][i] == '#') cells_.push_back({cols_ + i, r});
-            cols_ += width;
-        }
+        const pixel_font::TextCells t = pixel_font::layoutText(text);
+        cells_ = t.cells;
+        cols_ = t.cols;
         grid_.assign(std::size_t(cols_) * 7, 0);
         for (auto [c, r] : cells_) grid_[std::size_t(r) * cols_ + c] = 1;
         x0_ = x - cols_ * scaleX * 0.5f;
@@ -331,10 +179,7 @@ private:
         return false;
     }
 
-    struct Cell {
-        int c, r;
-    };
-    std::vector<Cell> cells_;
+    std::vector<std::array<int, 2>> cells_;
     std::vector<unsigned char> grid_;
     int cols_ = 0;
     float scale_;

@@ -14,7 +14,7 @@ set(TAVRIX_GENERATED ${PROJECT_BINARY_DIR}/packaging)
 
 # The manual page: the options and usage are --help's own text, put into the page's sections by
 # mkman, so the two cannot drift apart. Compressed as Debian wants it, without a time stamp.
-add_executable(mkman tools/mkman.cpp host/options.cpp)
+add_executable(mkman tools/mkman.cpp host/common/options.cpp)
 target_link_libraries(mkman PRIVATE tavrix_core)
 target_compile_definitions(mkman PRIVATE TAVRIX_VERSION="${PROJECT_VERSION}")
 add_custom_command(

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/picture.h"
+#include "host/skin/picture.h"
 
 struct DecodedFrame {
     int durationMs = 0;

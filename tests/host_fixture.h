@@ -10,8 +10,8 @@
 #include "core/device_state.h"
 #include "core/keys.h"
 #include "core/power.h"
-#include "host/script.h"
-#include "host/sim_host.h"
+#include "host/common/script.h"
+#include "host/common/sim_host.h"
 #include "lcd/framebuffer.h"
 #include "storage/settings.h"
 

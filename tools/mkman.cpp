@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/common/options.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/sdl_setup.h"
+#include "host/window/sdl_setup.h"
 
 int main() {
     prepareSdlVideo();

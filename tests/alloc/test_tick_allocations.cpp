@@ -11,7 +11,7 @@
 
 #include "core/dispatch.h"
 #include "core/power.h"
-#include "host/composed_host.h"
+#include "host/common/composed_host.h"
 #include "host_fixture.h"
 #include "screen_cases.h"
 

@@ -26,7 +26,7 @@
 #include "core/keys.h"
 #include "core/power.h"
 #include "fuzz_support.h"
-#include "host/composed_host.h"
+#include "host/common/composed_host.h"
 #include "invariants.h"
 #include "storage/settings.h"
 

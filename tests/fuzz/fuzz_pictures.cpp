@@ -14,10 +14,10 @@
 #include "core/device_state.h"
 #include "core/keys.h"
 #include "fuzz_support.h"
-#include "host/bmp_file.h"
-#include "host/cursor_file.h"
-#include "host/hotspots.h"
-#include "host/window_picture.h"
+#include "host/skin/bmp_file.h"
+#include "host/skin/cursor_file.h"
+#include "host/common/hotspots.h"
+#include "host/skin/window_picture.h"
 
 namespace {
 

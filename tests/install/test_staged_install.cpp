@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/data_location.h"
+#include "host/common/data_location.h"
 
 namespace fs = std::filesystem;
 

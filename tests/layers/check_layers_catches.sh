@@ -10,7 +10,7 @@ fail=0
 
 # Each case: the file that gets the include, the include line, the name the report must give.
 cases=(
-  'core/power.cpp|#include "host/sim_host.h"|host/sim_host.h'
+  'core/power.cpp|#include "host/common/sim_host.h"|host/common/sim_host.h'
   'lcd/text.cpp|#include <SDL2/SDL.h>|SDL2/SDL.h'
   'modes/chart.cpp|#include <png.h>|png.h'
   'sim/refresh.cpp|#include "lcd/text.h"|lcd/text.h'

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/options.h"
-#include "host/window.h"
+#include "host/common/options.h"
+#include "host/window/window.h"
 #include "host_fixture.h"
 
 class RunWindowTest : public HostTest {

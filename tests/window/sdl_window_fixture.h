@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "host/sdl_window.h"
+#include "host/window/sdl_window.h"
 #include "host_fixture.h"
 
 class SdlWindowTest : public HostTest {

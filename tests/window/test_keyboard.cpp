@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/keys.h"
-#include "host/keyboard.h"
+#include "host/window/keyboard.h"
 
 namespace {
 

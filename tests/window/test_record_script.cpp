@@ -14,12 +14,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "host/composed_host.h"
-#include "host/hotspots.h"
-#include "host/options.h"
-#include "host/script_recorder.h"
-#include "host/window.h"
-#include "host/window_picture.h"
+#include "host/common/composed_host.h"
+#include "host/common/hotspots.h"
+#include "host/common/options.h"
+#include "host/window/script_recorder.h"
+#include "host/window/window.h"
+#include "host/skin/window_picture.h"
 #include "run_window_fixture.h"
 #include "sdl_window_fixture.h"
 #include "xvfb_fixture.h"

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "host/hotspots.h"
-#include "host/png_io.h"
+#include "host/common/hotspots.h"
+#include "host/capture/png_io.h"
 #include "sdl_window_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // the instrument on, and the window shows exactly what the headless run of the same keys writes.
 // The window is started as users start it, tavrix-sim becoming tavrix-sim-window, and also by
 // starting tavrix-sim-window itself.
-#include "host/hotspots.h"
-#include "host/window_picture.h"
+#include "host/common/hotspots.h"
+#include "host/skin/window_picture.h"
 #include "xvfb_fixture.h"
 
 namespace {

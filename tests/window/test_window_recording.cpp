@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "decoded_animation.h"
-#include "host/hotspots.h"
+#include "host/common/hotspots.h"
 #include "sdl_window_fixture.h"
 
 namespace {

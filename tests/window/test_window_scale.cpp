@@ -1,7 +1,7 @@
 // The window's scale: the largest that fits the display's usable area, or the one asked for.
 #include <gtest/gtest.h>
 
-#include "host/window.h"
+#include "host/window/window.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/composed_host.h"
-#include "host/options.h"
-#include "host/png_io.h"
-#include "host/window.h"
+#include "host/common/composed_host.h"
+#include "host/common/options.h"
+#include "host/capture/png_io.h"
+#include "host/window/window.h"
 #include "run_window_fixture.h"
 #include "sdl_window_fixture.h"
 #include "xvfb_fixture.h"

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/picture.h"
-#include "host/png_io.h"
+#include "host/skin/picture.h"
+#include "host/capture/png_io.h"
 #include "host_fixture.h"
 
 namespace xvfb {

@@ -1,0 +1,112 @@
+#include "host/common/options.h"
+
+#include <filesystem>
+
+#ifndef TAVRIX_VERSION
+#define TAVRIX_VERSION "0.0.0"
+#endif
+
+const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
+
+const char* const kUsage =
+    "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--record-script FILE] [--data DIR]\n"
+    "                  [--access-code DDDD]\n"
+    "       tavrix-sim --headless [--script FILE] [--scale N] [--data DIR] [--access-code DDDD]\n"
+    "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
+    "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
+    "window as PNG; F9 starts and stops a recording of the window (an animated PNG).\n"
+    "  --headless          run without a window; keys come from a script\n"
+    "  --script FILE       the key script ('-': standard input); headless it defaults to standard\n"
+    "                      input, with the window it runs at start and the window goes on from there\n"
+    "  --scale N           draw the window N times larger, N = 1..4 (also `window` pictures);\n"
+    "                      default: the largest that fits the screen, headless 1\n"
+    "  --shots DIR         the window's folder for F12, Shift+F12 and F9 files (default:\n"
+    "                      $XDG_PICTURES_DIR when it is set, else the current folder)\n"
+    "  --record-script FILE\n"
+    "                      write the window's key presses and releases, with the time between them,\n"
+    "                      into FILE as they happen: a key script that --headless replays\n"
+    "  --data DIR          folder holding serv/ and bmp/, whose serv/settings is loaded and saved\n"
+    "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
+    "  --help              this text\n"
+    "  --version           the program's version\n"
+    "Where the data is, decided at start: --data DIR if given; else a data folder beside the\n"
+    "program (a build, or a portable copy), used the same way; else the installed data in\n"
+    "PREFIX/share/tavrix-sim, which is only read, with the settings in the user's own folder,\n"
+    "$XDG_DATA_HOME/tavrix-sim (default ~/.local/share/tavrix-sim), made from the factory\n"
+    "settings on the first start.\n";
+
+bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--headless") {
+            opt.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            opt.help = true;
+        } else if (a == "--version") {
+            opt.version = true;
+        } else if (a == "--data") {
+            if (!value(opt.dataDir)) return false;
+        } else if (a == "--script") {
+            if (!value(opt.script)) return false;
+        } else if (a == "--scale") {
+            std::string n;
+            if (!value(n)) return false;
+            if (n.size() != 1 || n[0] < '1' || n[0] > '4') {
+                error = "--scale needs a whole number from 1 to 4, not '" + n + "'";
+                return false;
+            }
+            opt.scale = n[0] - '0';
+            opt.scaleGiven = true;
+        } else if (a == "--shots") {
+            if (!value(opt.shotsDir)) return false;
+        } else if (a == "--record-script") {
+            if (!value(opt.recordScript)) return false;
+        } else if (a == "--access-code") {
+            std::string code;
+            if (!value(code)) return false;
+            if (!parseAccessCode(code, opt.accessCode)) {
+                error = "--access-code needs exactly four digits, not '" + code + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (opt.headless && !opt.shotsDir.empty()) {
+        error = "--shots does nothing with --headless";
+        return false;
+    }
+    if (opt.headless && !opt.recordScript.empty()) {
+        error = "--record-script does nothing with --headless";
+        return false;
+    }
+    return true;
+}
+
+std::string executablePath(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    return exe.string();
+}
+
+std::string shotsFolder(const std::string& given, const char* picturesDir) {
+    if (!given.empty()) return given;
+    if (picturesDir && *picturesDir) return picturesDir;
+    return ".";
+}
+
+bool isDataFolder(const std::string& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir, ec) &&
+           std::filesystem::is_directory(std::filesystem::path(dir) / "serv", ec);
+}

@@ -1,0 +1,51 @@
+#include "host/common/program_start.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "core/config.h"
+#include "host/common/composed_host.h"
+#include "host/common/data_location.h"
+#include "host/common/script.h"
+#include "storage/settings.h"
+
+int startProgram(int argc, char** argv, Options& opt) {
+    std::string error;
+    if (!parseOptions(argc, argv, opt, error)) {
+        std::cerr << "tavrix-sim: " << error << "\ntry 'tavrix-sim --help'\n";
+        return 2;
+    }
+    const DataEnvironment env = processEnvironment(argv[0]);
+    DataLocation location;
+    std::string locationError;
+    const bool located = locateData(opt.dataDir, env, location, locationError);
+    if (opt.help) {
+        std::cout << kUsage << (located ? describeDataLocation(location) : "This run: " + locationError + ".\n");
+        return 0;
+    }
+    if (opt.version) {
+        std::cout << kVersion << "\n";
+        return 0;
+    }
+    calibrationAccessCode = opt.accessCode;
+    if (!located || !preparePerUserFolder(location, locationError)) {
+        std::cerr << "tavrix-sim: " << locationError << "\n";
+        return 2;
+    }
+    setDataDir(location.dataDir.c_str());
+    setSettingsDir(location.settingsDir.c_str());
+    return -1;
+}
+
+int runHeadless(const Options& opt) {
+    ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
+    host.reportPictureProblems();
+    const ScriptHooks hooks = host.scriptHooks();
+    if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
+    std::ifstream in(opt.script);
+    if (!in) {
+        std::cerr << "tavrix-sim: cannot read script " << opt.script << "\n";
+        return 2;
+    }
+    return runScript(in, host, std::cerr, hooks);
+}

@@ -1,0 +1,10 @@
+// The start both programs share, the headless tavrix-sim and tavrix-sim-window: the same options,
+// the same checks and the same one-line errors, all before any window.
+#pragma once
+#include "host/common/options.h"
+
+// Parses the options, answers --help and --version, takes the access code and checks and sets the
+// data folder. Returns -1 when the run goes on with `opt`, otherwise the exit status to end with.
+int startProgram(int argc, char** argv, Options& opt);
+// Runs the key script without a window; returns the exit status.
+int runHeadless(const Options& opt);

@@ -1,0 +1,39 @@
+// Key scripts: one command a line, run against a host on its virtual clock.
+//
+//   press KEY | release KEY     pointer down or up at the key's hotspot centre
+//   mouse down X Y | mouse up X Y   the same at client pixel (X, Y), through the hit test
+//   tap KEY                     press and release at the same instant
+//   hold KEY MS                 press, wait MS, release
+//   wait MS                     advance the clock, delivering every timer expiry on the way
+//   lcd PATH                    the LCD as .raw (161,472 bytes: blue, green, red, 0) or .png
+//   window PATH                 the composed window picture as .png (where the host has one)
+//   state PATH                  the meaning of the screen shown as .json (host/capture/screen_state.h)
+//   record PATH [window]        from here on, every presented frame of the LCD (or of the window
+//                               picture) into an animated .gif, or .apng / .png
+//   stop                        ends the recording and writes its file; a script that ends while
+//                               recording stops it there
+// KEY is power exit enter left right down up f1 f2 f3 f4, or an index 0..10. Blank lines and
+// lines starting with '#' are skipped.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+class SimHost;
+class WindowPicture;
+
+struct ScriptHooks {
+    // Writes the window picture; empty when the host has none.
+    std::function<bool(const std::string& path, std::string& error)> writeWindow;
+    // The window picture `record PATH window` records, drawn windowScale times larger; null when
+    // the host has none.
+    const WindowPicture* windowPicture = nullptr;
+    int windowScale = 1;
+};
+
+// Runs every line; on the first bad line prints "script line N: <reason>" to err and returns 2.
+// Returns 0 when every line ran.
+int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHooks& hooks = {});
+
+// Writes the LCD frame as raw bytes or PNG, chosen by the path's ending.
+bool writeLcdPicture(const std::string& path, std::string& error);

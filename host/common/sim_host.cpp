@@ -1,0 +1,49 @@
+#include "host/common/sim_host.h"
+
+#include "core/power.h"
+#include "host/common/hotspots.h"
+
+SimHost::SimHost() { setHost(this); }
+
+SimHost::~SimHost() { setHost(nullptr); }
+
+void SimHost::presentLcd() {
+    ++presents_;
+    showLcd();
+    if (observer_) observer_->framePresented(true, nowMs_);
+}
+
+void SimHost::drawKey(int key, bool pressed) {
+    if (key < 0 || key >= 11) return;
+    keyPressed_[key] = pressed;
+    showKey(key, pressed);
+    if (observer_) observer_->framePresented(false, nowMs_);
+}
+
+void SimHost::setHandCursor() { showHandCursor(); }
+
+void SimHost::startTimer(int id, int periodMs) { timers_.start(id, periodMs, nowMs_); }
+
+void SimHost::stopTimer(int id) { timers_.stop(id); }
+
+void SimHost::pressKey(int key) { onKeyPress(key); }
+
+void SimHost::releaseKey(int key) { onKeyRelease(key); }
+
+void SimHost::mouseDown(int x, int y) { onKeyPress(hitTestKey(x, y)); }
+
+void SimHost::mouseUp(int x, int y) { onKeyRelease(hitTestKey(x, y)); }
+
+void SimHost::advanceTo(int64_t tMs) {
+    int id;
+    int64_t due;
+    while (timers_.popDue(tMs, skipMissedTicks(), id, due)) {
+        if (due > nowMs_) nowMs_ = due;
+        onTimer(id);
+    }
+    if (tMs > nowMs_) nowMs_ = tMs;
+}
+
+void SimHost::repaintKeys() {
+    for (bool& p : keyPressed_) p = false;
+}

@@ -1,0 +1,95 @@
+// The desktop window: the window picture on an SDL window surface, the mouse and the PC keyboard
+// as the instrument's keys, the hand cursor, screenshots, recordings, and the timers on real time.
+#pragma once
+#include <SDL.h>
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/composed_host.h"
+#include "host/capture/recorder.h"
+
+class ScriptRecorder;
+
+class SdlWindow : public ComposedHost {
+public:
+    struct Config {
+        std::string bmpDir;    // skin, key pictures and cursor
+        int scale = 1;         // 1..4
+        std::string shotsDir;  // where screenshots and F9 recordings go
+    };
+    enum class Opening { Now, Later };
+    // Loads the pictures and, unless told to wait for open(), opens the window (SDL's video must
+    // be initialised); check ok() afterwards.
+    explicit SdlWindow(const Config& config, Opening when = Opening::Now);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool ok() const { return window_ != nullptr; }
+    // Opens the window at the scale set by then; false when SDL cannot.
+    bool open();
+    // Runs a key script before the window opens, on the virtual clock exactly as the headless
+    // runner does (every expiry on the way delivered); the window then goes on from the state and
+    // the clock the script reached. Returns the script's status.
+    int runScript(std::istream& in, std::ostream& err);
+    // The note on the cursor file when open() found it missing or refused; empty otherwise.
+    const std::string& cursorProblem() const { return cursorProblem_; }
+    SDL_Window* sdlWindow() const { return window_; }
+    // Writes every instrument key event and screenshot from here on into `recorder` (nullptr: none).
+    void recordTo(ScriptRecorder* recorder) { recorder_ = recorder; }
+
+    // Handles one event at client time nowMs (timers due by then run first); false once the
+    // window is to close. Time is handed in, so tests can drive the window on a virtual clock.
+    bool handleEvent(const SDL_Event& event, int64_t nowMs);
+    // Runs on real time until the window is closed: sleeps until the next event or the next due
+    // timer. Returns the exit status.
+    int run();
+
+    void repaint() override;  // also puts the whole picture on the screen
+    bool handShown() const { return handShown_; }
+    const std::string& lastShot() const { return lastShot_; }
+    // The recording F9 started, or null; the file F9 (or closing the window) last wrote.
+    const Recorder* recording() const { return recording_.get(); }
+    const std::string& lastRecording() const { return lastRecording_; }
+
+protected:
+    void showLcd() override;
+    void showKey(int key, bool pressed) override;
+    void showHandCursor() override;
+    bool skipMissedTicks() const override { return !scripted_; }
+
+private:
+    // Client rectangle r, whose pixels are at src (rows srcPitch words apart), scaled onto the
+    // window surface.
+    void present(Rect r, const uint32_t* src, size_t srcPitch);
+    // The two halves of present: the pixels onto the window surface, then that part to the screen.
+    bool drawOnSurface(Rect r, const uint32_t* src, size_t srcPitch);
+    void show(Rect r);
+    void setCursor(bool hand);
+    void takeShot(bool wholeWindow);
+    void pointer(bool down, int x, int y);  // a left-button press or release at client pixel (x, y)
+    void toggleRecording();
+    void stopRecording();
+    void loadCursor(const std::string& path);
+    void writeTimingReport(const char* path);
+
+    Config config_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* staging_ = nullptr;  // for a window surface of another pixel format
+    SDL_Cursor* hand_ = nullptr;
+    bool handShown_ = false;
+    bool scripted_ = false;  // a script is running: time is virtual
+    std::string cursorProblem_;
+    bool presented_ = false;  // talked to the X server since SDL was last asked for events
+    std::string lastShot_;
+    ScriptRecorder* recorder_ = nullptr;
+    std::unique_ptr<Recorder> recording_;
+    std::string lastRecording_;
+    // Timing report for tools/window-cpu.sh (TAVRIX_TIMING=FILE): the first frame, CPU time and how
+    // late each wake-up for a due timer came, us.
+    int64_t firstFrameRealtimeNs_ = 0, firstFrameCpuUs_ = 0;
+    std::vector<int32_t> lateUs_;
+};

@@ -1,0 +1,155 @@
+#include "host/window/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "host/common/options.h"
+#include "host/window/script_recorder.h"
+#include "host/window/sdl_setup.h"
+#include "host/window/sdl_window.h"
+#include "storage/file_report.h"
+#include "storage/settings.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// libdbus, which SDL uses on X11, keeps process-wide allocations until dbus_shutdown(); SDL leaves
+// that call to the application, and it is unsafe while anything else may use D-Bus. Not a leak of
+// this program, so the leak checker of sanitizer builds is told to pass over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+namespace {
+
+bool haveDisplay() {
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* s = std::getenv(v);
+        if (s && *s) return true;
+    }
+    return false;
+}
+
+// Whether windows of this video driver are seen: SDL's offscreen and dummy drivers show nothing,
+// and are taken only when SDL_VIDEODRIVER names them (as the tests do).
+bool shownDriver(const char* driver) {
+    if (!driver) return false;
+    const std::string d = driver;
+    if (d != "offscreen" && d != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && d == asked;
+}
+
+int noWindow(const std::string& why) {
+    std::cerr << "tavrix-sim: " << why << "; use --headless to run a key script without a window\n";
+    return 2;
+}
+
+}  // namespace
+
+bool displayUsableArea(int& w, int& h) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return false;  // the window opens centred on display 0
+    w = r.w;
+    h = r.h;
+    return true;
+}
+
+ScaleChoice chooseWindowScale(int asked, int windowW, int windowH, int areaW, int areaH) {
+    const bool known = areaW > 0 && areaH > 0;
+    auto fits = [&](int n) { return !known || (windowW * n <= areaW && windowH * n <= areaH); };
+    ScaleChoice c;
+    if (asked > 0) {
+        c.scale = asked;
+        if (!fits(asked))
+            c.warning = "--scale " + std::to_string(asked) + " makes the window " + std::to_string(windowW * asked) +
+                        " x " + std::to_string(windowH * asked) + ", larger than the display's usable " +
+                        std::to_string(areaW) + " x " + std::to_string(areaH) + "; kept as asked";
+        return c;
+    }
+    if (known)
+        for (c.scale = 4; c.scale > 1 && !fits(c.scale);) --c.scale;
+    return c;
+}
+
+int runWindow(const Options& opt, const UsableArea& usableArea) {
+    // The script file is opened first: a wrong name costs no display.
+    std::ifstream file;
+    std::istream* script = nullptr;
+    if (opt.script == "-") {
+        script = &std::cin;
+    } else if (!opt.script.empty()) {
+        file.open(opt.script);
+        if (!file) {
+            std::cerr << "tavrix-sim: cannot read script " << opt.script << "\n";
+            return 2;
+        }
+        script = &file;
+    }
+    // A recording begins with the start script's lines, so that its replay starts from the same
+    // state and clock; the script is read whole first (the recording may even replace its file).
+    std::istringstream startScript;
+    if (script && !opt.recordScript.empty()) {
+        startScript.str(std::string(std::istreambuf_iterator<char>(*script), {}));
+        script = &startScript;
+    }
+    if (!haveDisplay()) return noWindow("no display to open the window on (DISPLAY is not set)");
+    prepareSdlVideo();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return noWindow(std::string("cannot open a window: ") + SDL_GetError());
+    // When the display named cannot be reached, SDL falls back on a driver that shows nothing; the
+    // simulator would then run unseen until killed. Such a driver is used only when asked for.
+    if (!shownDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        const char* display = std::getenv("DISPLAY");
+        return noWindow(std::string("cannot reach the display") +
+                        (display && *display ? std::string(" ") + display : ""));
+    }
+    SDL_StopTextInput();
+    std::error_code ec;
+    SdlWindow::Config config;
+    config.bmpDir = std::string(dataDir()) + "/bmp/";
+    config.scale = opt.scale;
+    config.shotsDir =
+        std::filesystem::absolute(shotsFolder(opt.shotsDir, std::getenv("XDG_PICTURES_DIR")), ec).lexically_normal().string();
+    int status;
+    {
+        SdlWindow window(config, SdlWindow::Opening::Later);
+        window.reportPictureProblems();
+        int areaW = 0, areaH = 0;
+        if (!usableArea || !usableArea(areaW, areaH)) areaW = areaH = 0;
+        const ScaleChoice choice = chooseWindowScale(opt.scaleGiven ? opt.scale : 0, window.picture().width(),
+                                                     window.picture().height(), areaW, areaH);
+        if (!choice.warning.empty()) std::cerr << "tavrix-sim: " << choice.warning << "\n";
+        window.setScale(choice.scale);
+        status = script ? window.runScript(*script, std::cerr) : 0;
+        // The recording starts in a file of its own, which takes its name once the window is on
+        // the screen: a bad script, or a window that cannot open, leaves a file of that name as
+        // it was.
+        ScriptRecorder recorder;
+        std::string error;
+        if (status == 0 && !opt.recordScript.empty()) {
+            if (!recorder.open(opt.recordScript, window.now(), error)) {
+                std::cerr << "tavrix-sim: " << error << "\n";
+                status = 2;
+            } else {
+                if (script)
+                    recorder.copyStartScript(opt.script == "-" ? "(standard input)" : opt.script, startScript.str());
+                window.recordTo(&recorder);
+            }
+        }
+        if (status == 0 && !window.open()) status = noWindow(std::string("cannot open a window: ") + SDL_GetError());
+        if (window.ok() && recorder.recording() && !recorder.place(error)) {
+            std::cerr << "tavrix-sim: " << error << "\n";
+            status = 2;
+        } else if (window.ok()) {
+            if (!window.cursorProblem().empty()) reportFileProblem("%s", window.cursorProblem().c_str());
+            status = window.run();
+            recorder.finish(window.now());
+        }
+    }
+    SDL_Quit();
+    return status;
+}

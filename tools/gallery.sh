@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
 # Makes the gallery: runs every docs/gallery/<name>.script headless on a fresh instrument and a
-# fresh copy of data/, writes its last frame to docs/gallery/<name>.png, and rewrites the gallery
-# block of README.md. One screen is one script: its first line "# Title" is the caption, and a
-# line "# picture: window" takes the whole window instead of the LCD.
-# Usage: tools/gallery.sh [BUILD_DIR]   (default: build/release, built first)
+# fresh copy of data/, writes its last frame to docs/gallery/<name>.png, and writes the page
+# docs/gallery.md that shows them all. One screen is one script: its first line "# Title" is the
+# caption, and a line "# picture: window" takes the whole window instead of the LCD.
+# Usage: tools/gallery.sh [BUILD_DIR]              (default: build/release, built first)
+#        tools/gallery.sh BUILD_DIR --check DIR    makes the gallery in DIR instead (DIR/gallery.md,
+#                                                  DIR/gallery/*.png) and fails when it differs
+#                                                  from the committed one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -ge 1 ]; then
   build=$1
+  shift
 else
   build=build/release
   cmake --preset release >/dev/null
   cmake --build --preset release -j"$(nproc)" >/dev/null
 fi
+out=docs
+check=
+case "${1:-}" in
+  --check) [ $# = 2 ] || { echo "usage: $0 BUILD_DIR --check DIR" >&2; exit 2; }; out=$2; check=1 ;;
+  "") ;;
+  *) echo "usage: $0 [BUILD_DIR] [--check DIR]" >&2; exit 2 ;;
+esac
 sim="$(realpath "$build/tavrix-sim")"
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrix-gallery.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+if [ -n "$check" ]; then
+  mkdir -p "$out"
+  [ "$(realpath "$out")" != "$(realpath docs)" ] || { echo "gallery: --check needs a folder other than docs/" >&2; exit 2; }
+  rm -rf "$out/gallery" "$out/gallery.md"
+fi
+mkdir -p "$out/gallery"
+out=$(realpath "$out")
 
 rows=()
 window=
@@ -26,35 +44,45 @@ for script in docs/gallery/*.script; do
   grep -qx '# picture: window' "$script" && what=window
   rm -rf "$work/data"
   cp -r data "$work/data"
-  { cat "$script"; echo; echo "$what $PWD/docs/gallery/$name.png"; } |
+  { cat "$script"; echo; echo "$what $out/gallery/$name.png"; } |
     "$sim" --headless --data "$work/data" ||
     { echo "gallery: $script failed" >&2; exit 1; }
   if [ "$what" = window ] && [ -z "$window" ]; then
-    window="![${title}](docs/gallery/$name.png)"
+    window="![${title}](gallery/$name.png)"
   else
-    rows+=("![${title}](docs/gallery/$name.png)<br>${title}")
+    rows+=("![${title}](gallery/$name.png)<br>${title}")
   fi
-  echo "docs/gallery/$name.png"
+  [ -n "$check" ] || echo "docs/gallery/$name.png"
 done
 
-# The README block: the window, then the screens three to a row.
-block="$work/block.md"
+# The page: the window, then the screens three to a row.
 {
-  echo "<!-- gallery begin: made by tools/gallery.sh from docs/gallery/*.script -->"
+  echo "<!-- made by tools/gallery.sh from docs/gallery/*.script; edit the scripts, not this page -->"
+  echo "# Gallery"
+  echo
+  echo "Every picture is the last frame of its key script, \`docs/gallery/<name>.script\`, run headless"
+  echo "on a fresh instrument; \`tools/gallery.sh\` makes them and this page. One more screen is one more"
+  echo "script. Any script opens the window on its screen:"
+  echo "\`tools/run.sh --script docs/gallery/16-rtn-spectrum.script\` (see the [manual](manual.md#key-scripts))."
+  echo
   [ -n "$window" ] && { echo "$window"; echo; }
   echo "| | | |"
   echo "|---|---|---|"
   for ((i = 0; i < ${#rows[@]}; i += 3)); do
     echo "| ${rows[i]} | ${rows[i + 1]:-} | ${rows[i + 2]:-} |"
   done
-  echo "<!-- gallery end -->"
-} > "$block"
-if grep -q '^<!-- gallery begin' README.md && grep -q '^<!-- gallery end -->' README.md; then
-  awk -v block="$block" '
-    /^<!-- gallery begin/ { while ((getline line < block) > 0) print line; skip = 1; next }
-    /^<!-- gallery end -->/ { skip = 0; next }
-    !skip { print }' README.md > "$work/README.md"
-  cat "$work/README.md" > README.md
-else
-  echo "gallery: README.md has no gallery block; add one with the markers of $block" >&2
+} >"$out/gallery.md"
+
+if [ -n "$check" ]; then
+  status=0
+  diff -u docs/gallery.md "$out/gallery.md" || status=1
+  for f in "$out"/gallery/*.png; do
+    cmp -s "$f" "docs/gallery/$(basename "$f")" ||
+      { echo "gallery: docs/gallery/$(basename "$f") differs from what its script draws ($f)"; status=1; }
+  done
+  for f in docs/gallery/*.png; do
+    [ -f "$out/gallery/$(basename "$f")" ] || { echo "gallery: $f has no script"; status=1; }
+  done
+  [ $status = 0 ] || echo "gallery: tools/gallery.sh rewrites the gallery"
+  exit $status
 fi

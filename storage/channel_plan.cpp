@@ -44,6 +44,15 @@ PlanRead keepPreviousPlan(const char* path, const char* what) {
     return PlanRead::NotRead;
 }
 
+// kHz as MHz with three decimals, exactly (no binary rounding): 471250 -> "471.250".
+std::string megahertz(int32_t kHz) {
+    char text[32];
+    const int64_t k = kHz;
+    std::snprintf(text, sizeof text, "%s%lld.%03lld", k < 0 ? "-" : "", (long long)((k < 0 ? -k : k) / 1000),
+                  (long long)((k < 0 ? -k : k) % 1000));
+    return text;
+}
+
 std::string cannotRead(int error) { return std::string("cannot read (") + std::strerror(error) + ")"; }
 
 }  // namespace
@@ -53,6 +62,9 @@ PlanRead readChannelPlan() {
     const uint8_t standard = dev.settings.tvStandard <= TvStandard::PalDk ? dev.settings.tvStandard : TvStandard::Ntsc;
     if (!dataPath(path, sizeof path, kPlanFiles[standard]))
         return keepPreviousPlan(kPlanFiles[standard], "the path in the data folder is too long");
+    // Anything but a regular file is refused unopened: a named pipe would wait for a writer for ever.
+    if (const char* why; isNotARegularFile(path, why))
+        return keepPreviousPlan(path, ("cannot read (" + std::string(why) + ")").c_str());
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return keepPreviousPlan(path, errno == ENOENT ? "missing" : cannotRead(errno).c_str());
     int32_t count;
@@ -71,11 +83,10 @@ PlanRead readChannelPlan() {
                           int(count), kMaxChannels, kMaxChannels);
         count = kMaxChannels;
     }
-    dev.channelCount = count;
     const int32_t offset = visionOffsetKHz(standard);
+    int kept = 0;  // entries filled; a channel whose carrier is out of range takes none
+    int dropped = 0;
     for (int i = 0; i < count; ++i) {
-        char* label = dev.channelLabel[i];
-        label[0] = '\0';
         char name[4] = {};
         uint8_t rest[5];
         int32_t carrierKHz;
@@ -86,14 +97,27 @@ PlanRead readChannelPlan() {
             else
                 reportFileProblem("%s: ends inside channel %d of %d; it and the rest are empty", path, i + 1,
                                   int(count));
-            clearEntries(i, count);
+            // The count stays the file's (less the channels left out): the missing ones are empty.
+            dev.channelCount = count - dropped;
+            clearEntries(kept, count - dropped);
             std::fclose(f);
             return PlanRead::Truncated;
         }
-        const int16_t centre = int16_t((int64_t(carrierKHz) + offset) / 1000);
-        dev.channelCentreMHz[i] = centre;
-        std::snprintf(label, kChannelLabelSize, "%s/%d~MHz", name, int(centre));
+        if (carrierKHz < kMinCarrierKHz || carrierKHz > kMaxCarrierKHz) {
+            // Its centre would not fit the tables (a carrier of 2147483.647 MHz would show as a
+            // negative one); the channels after it move up one place.
+            reportFileProblem("%s: channel %d of %d has a carrier of %s MHz, outside %s..%s MHz; it is left out",
+                              path, i + 1, int(count), megahertz(carrierKHz).c_str(),
+                              megahertz(kMinCarrierKHz).c_str(), megahertz(kMaxCarrierKHz).c_str());
+            ++dropped;
+            continue;
+        }
+        const int16_t centre = int16_t((carrierKHz + offset) / 1000);
+        dev.channelCentreMHz[kept] = centre;
+        std::snprintf(dev.channelLabel[kept], kChannelLabelSize, "%s/%d~MHz", name, int(centre));
+        ++kept;
     }
+    dev.channelCount = kept;
     std::fclose(f);
     return PlanRead::Whole;
 }

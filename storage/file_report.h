@@ -8,3 +8,8 @@ using FileProblemSink = void (*)(const char* line);
 void setFileProblemSink(FileProblemSink sink);
 // A line in printf form, without the program name or the newline.
 void reportFileProblem(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Whether `path` names something that exists and is no regular file (a folder, a named pipe, a
+// device, a socket), which is refused without being opened: opening a named pipe for reading
+// waits for a writer for ever. `why` then says what it is, for the file's line.
+bool isNotARegularFile(const char* path, const char*& why);

@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "core/device_state.h"
 #include "storage/channel_plan.h"
 #include "storage/data_path.h"
 #include "storage/file_report.h"
 #include "storage/settings_fields.h"
+#include "storage/temp_file.h"
 
 namespace {
 
@@ -121,26 +124,33 @@ bool isChannelRangeField(const SettingsField& f) {
     return f.member >= offsetof(SettingsBlock, fwdChannelMin) && f.member <= offsetof(SettingsBlock, fwdListMarker2);
 }
 
-void refuseUnreadable(const char* path, int error) {
+void refuseUnreadable(const char* path, const char* why) {
     gFileUnreadable = true;
     reportFileProblem("%s: cannot read (%s); the settings in memory are used, and no save will replace the file", path,
-                      std::strerror(error));
+                      why);
 }
 
 // Reads the file over the block, as much of it as there is, and returns how many bytes it gave. A
-// problem is reported and leaves the block as it was (or, for a missing file, at the factory
-// settings when nothing was loaded yet).
+// problem is reported and leaves the block as it was. At the first load of a run (the block never
+// loaded: every load sets the tag) a missing, empty or short file starts from the factory settings
+// for every byte it does not give, not from all-minimum values (a dark screen, no sound, PIN 0000)
+// that the next save would keep.
 size_t readSettingsFile(const char* path) {
+    const bool firstLoad = dev.settings.fileTag[0] == 0;
+    const SettingsBlock base = firstLoad ? factorySettings() : dev.settings;
     uint8_t image[kSettingsFileSize];
-    encodeSettings(dev.settings, image);
+    encodeSettings(base, image);
+    // Anything but a regular file is refused unopened: a named pipe would wait for a writer for ever.
+    if (const char* why; isNotARegularFile(path, why)) {
+        refuseUnreadable(path, why);
+        return 0;
+    }
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
         if (errno != ENOENT) {
-            refuseUnreadable(path, errno);
-        } else if (dev.settings.fileTag[0] == 0) {
-            // Never loaded in this run (every load sets the tag): a new data folder starts from
-            // the factory settings, not from all-minimum values.
-            dev.settings = factorySettings();
+            refuseUnreadable(path, std::strerror(errno));
+        } else if (firstLoad) {
+            dev.settings = base;
             reportFileProblem("%s: missing; starting from the factory settings", path);
         } else {
             reportFileProblem("%s: missing; the settings in memory are used", path);
@@ -152,13 +162,18 @@ size_t readSettingsFile(const char* path) {
     const int error = errno;
     std::fclose(f);
     if (failed) {
-        refuseUnreadable(path, error);
+        refuseUnreadable(path, std::strerror(error));
         return 0;
     }
-    if (n < kSettingsFileSize)
-        reportFileProblem("%s: %zu bytes, shorter than %zu; bytes %zu..%zu keep their values in memory", path, n,
-                          kSettingsFileSize, n, kSettingsFileSize - 1);
-    if (n > 0) decodeSettings(image, dev.settings);
+    if (n == 0)
+        reportFileProblem(firstLoad ? "%s: empty; starting from the factory settings"
+                                    : "%s: empty; the settings in memory are used",
+                          path);
+    else if (n < kSettingsFileSize)
+        reportFileProblem(firstLoad ? "%s: %zu bytes, shorter than %zu; bytes %zu..%zu take their factory values"
+                                    : "%s: %zu bytes, shorter than %zu; bytes %zu..%zu keep their values in memory",
+                          path, n, kSettingsFileSize, n, kSettingsFileSize - 1);
+    decodeSettings(image, dev.settings);
     return n;
 }
 
@@ -198,15 +213,83 @@ void loadSettings() {
     reportRepaired(path, changedFields(asRead, dev.settings), fileBytes);
 }
 
+namespace {
+
+uint32_t gFailedSaves = 0;
+
+uint8_t saveFailed() {
+    ++gFailedSaves;
+    return 0;
+}
+
+// The file a save replaces: the settings path, or when that is a symbolic link (or a chain of
+// them) the file the last one names, so that the link stays a link. That file need not exist yet.
+bool fileToReplace(const std::filesystem::path& path, std::filesystem::path& out, std::string& why) {
+    namespace fs = std::filesystem;
+    out = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(out, ec))) return true;
+        const fs::path named = fs::read_symlink(out, ec);
+        if (ec) {
+            why = ec.message();
+            return false;
+        }
+        out = named.is_absolute() ? named : out.parent_path() / named;
+    }
+    why = std::strerror(ELOOP);
+    return false;
+}
+
+// Writes the image into a new file of its own beside `target` and renames it onto the target:
+// a reader, or another program saving at the same moment, only ever sees one whole save, and a
+// save that fails or is killed half-way leaves the previous file as it was. A replaced file keeps
+// its mode. Returns the reason on failure, with the temporary file removed.
+bool replaceWhole(const std::filesystem::path& target, const uint8_t* image, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+    if (fs::exists(old) && !fs::is_regular_file(old)) {
+        why = "it is no longer a regular file";
+        return false;
+    }
+    fs::path temp;
+    std::FILE* f = createTempBeside(target, temp);
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    bool ok = std::fwrite(image, 1, kSettingsFileSize, f) == kSettingsFileSize && std::fflush(f) == 0;
+    int error = errno;
+    if (std::fclose(f) != 0 && ok) ok = false, error = errno;
+    if (!ok) why = std::strerror(error ? error : EIO);
+    if (ok && fs::exists(old)) {
+        fs::permissions(temp, old.permissions(), fs::perm_options::replace, ec);
+        if (ec) ok = false, why = "cannot give it the old file's mode (" + ec.message() + ")";
+    }
+    if (ok) {
+        fs::rename(temp, target, ec);
+        if (!ec) return true;
+        why = ec.message();
+    }
+    fs::remove(temp, ec);
+    return false;
+}
+
+}  // namespace
+
+uint32_t failedSettingsSaves() { return gFailedSaves; }
+
 uint8_t saveSettings() {
-    char path[4200], temp[4200];
-    if (!settingsPath(path, sizeof path, "serv/settings") || !settingsPath(temp, sizeof temp, "serv/settings.new")) {
+    char path[4200];
+    if (!settingsPath(path, sizeof path, "serv/settings")) {
         reportFileProblem("cannot save %s/serv/settings: the path is too long", settingsDir());
-        return 0;
+        return saveFailed();
     }
     if (gFileUnreadable) {
         reportFileProblem("cannot save %s: it could not be read at power-on, so it is left as it is", path);
-        return 0;
+        return saveFailed();
     }
     SettingsBlock out = dev.settings;
     uint8_t now[4];
@@ -217,23 +300,9 @@ uint8_t saveSettings() {
     }
     uint8_t image[kSettingsFileSize];
     encodeSettings(out, image);
-    std::FILE* f = std::fopen(temp, "wb");
-    if (!f) {
-        reportFileProblem("cannot save %s: %s", temp, std::strerror(errno));
-        return 0;
-    }
-    errno = 0;
-    const bool written = std::fwrite(image, 1, kSettingsFileSize, f) == kSettingsFileSize && std::fflush(f) == 0;
-    int error = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (written && !closed) error = errno;
-    if (!written || !closed) {
-        reportFileProblem("cannot save %s: %s", temp, std::strerror(error ? error : EIO));
-    } else if (std::rename(temp, path) == 0) {
-        return 1;
-    } else {
-        reportFileProblem("cannot save %s: %s", path, std::strerror(errno));
-    }
-    std::remove(temp);
-    return 0;
+    std::filesystem::path target;
+    std::string why;
+    if (fileToReplace(path, target, why) && replaceWhole(target, image, why)) return 1;
+    reportFileProblem("cannot save %s: %s", path, why.c_str());
+    return saveFailed();
 }

@@ -14,9 +14,14 @@ const char* settingsDir();
 // Reads the file over the block (a short file replaces only its leading bytes), repairs every
 // field, loads the channel plan of the standard and derives the brightness factor.
 void loadSettings();
-// Replaces the file with the 200-byte image, through a temporary file and a rename, so a failed
-// save leaves the previous file whole. Returns 1 on success, 0 on failure.
+// Replaces the file with the 200-byte image, through a temporary file of its own beside the file
+// and a rename, so a failed save leaves the previous file whole and two programs saving at once
+// never mix their saves. A symbolic link is followed and stays. Returns 1 on success, 0 on failure
+// (said in one line).
 uint8_t saveSettings();
+// How many saves failed since the program started: a run that ends with settings it could not
+// keep can say so in its exit status.
+uint32_t failedSettingsSaves();
 // Every field's repair rule, in file order (the channel range needs the plan already loaded), and
 // the brightness factor that follows from the brightness. Returns the fields it changed, bit k for
 // row k of kSettingsFields; a new file tag is set without being counted.

@@ -12,12 +12,11 @@ constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kRandomChars = 12;
 
 std::string randomName() {
-    // Seeded once from the system; a counter mixed in keeps names apart within one process too.
+    // Fresh randomness from the system for every name, so that processes forked from one another
+    // do not draw the same names; a counter mixed in keeps names apart within one process too.
+    thread_local std::random_device rd;
     static std::atomic<unsigned long long> counter{0};
-    static const unsigned long long seed = [] {
-        std::random_device rd;
-        return (static_cast<unsigned long long>(rd()) << 32) ^ rd();
-    }();
+    const unsigned long long seed = (static_cast<unsigned long long>(rd()) << 32) ^ rd();
     std::mt19937_64 gen(seed ^ (0x9E3779B97F4A7C15ull * ++counter));
     std::string name = ".tavrix-";
     for (int i = 0; i < kRandomChars; ++i) name += kAlphabet[gen() % (sizeof kAlphabet - 1)];

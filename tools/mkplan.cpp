@@ -4,7 +4,8 @@
 //
 // Source: one channel per line, "NAME  CARRIER_MHZ", for example "S21  471.25". The name is 1..3
 // printable ASCII characters without spaces; the vision carrier is a decimal number of MHz with
-// at most 3 decimals, so it is a whole number of kHz. Text from '#' to the end of a line is a
+// at most 3 decimals, so it is a whole number of kHz, from 0.001 to 30000 MHz (what the instrument
+// loads: storage/channel_plan.h). Text from '#' to the end of a line is a
 // comment; blank lines are ignored. Channels must be listed in order of rising carrier, each name
 // once, at most 150 channels (the instrument's table size).
 //
@@ -20,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "storage/channel_plan.h"
 
 namespace {
 
@@ -90,7 +93,10 @@ std::vector<Channel> parseSource(std::istream& in) {
         if (!kHz)
             throw SourceError{line, "carrier \"" + carrier +
                                         "\" is not a frequency in MHz with at most 3 decimals below 2147483.648"};
-        if (*kHz == 0) throw SourceError{line, "carrier is 0 MHz"};
+        if (*kHz < kMinCarrierKHz) throw SourceError{line, "carrier is 0 MHz"};
+        if (*kHz > kMaxCarrierKHz)
+            throw SourceError{line, "carrier " + formatKHz(*kHz) + " MHz is above " + formatKHz(kMaxCarrierKHz) +
+                                        " MHz, more than the instrument shows"};
         for (const Channel& c : channels)
             if (c.name == name)
                 throw SourceError{line, "name \"" + name + "\" already used on line " + std::to_string(c.line)};

@@ -286,9 +286,27 @@
     }
   }
 
+  // What an archive must hold to be a data folder, as the desktop program asks of one: no name
+  // that is both a file and a folder, and the folders serv/ and bmp/. Throws with the problem.
+  function checkData(files) {
+    if (files.length === 0) throw new Error('data.tar: empty (it needs serv/ and bmp/)');
+    const names = new Set(files.map(([name]) => name)), folders = new Set();
+    for (const [name] of files) {
+      const parts = name.split('/');
+      for (let i = 1; i < parts.length; ++i) {
+        const folder = parts.slice(0, i).join('/');
+        if (names.has(folder)) throw new Error(`data.tar: ${folder} is both a file and a folder`);
+        folders.add(folder);
+      }
+    }
+    for (const folder of ['serv', 'bmp'])
+      if (!folders.has(folder)) throw new Error(`data.tar: no ${folder}/ folder (it needs serv/ and bmp/)`);
+  }
+
   // Every data file into the in-memory file system (the files keep the archive's bytes rather
   // than copies), and the stored settings over the served ones.
   function writeData(files, stored) {
+    checkData(files);
     const made = new Set();
     for (const [name, bytes] of files) {
       const path = '/data/' + name;
@@ -323,7 +341,9 @@
       if (!(size <= bytes.length - at - 512))
         throw new Error(`data.tar: the header at byte ${at} (${name}) has a bad size "${sizeField}"`);
       const type = bytes[at + 156];
-      if (type === 0 || type === 0x30) files.push([(prefix ? prefix + '/' : '') + name, bytes.subarray(at + 512, at + 512 + size)]);
+      // Names as paths below data/: "./serv//settings" is serv/settings.
+      const path = ((prefix ? prefix + '/' : '') + name).split('/').filter((p) => p !== '' && p !== '.').join('/');
+      if (type === 0 || type === 0x30) files.push([path, bytes.subarray(at + 512, at + 512 + size)]);
       at += 512 + Math.ceil(size / 512) * 512;
     }
     return files;

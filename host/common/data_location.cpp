@@ -95,19 +95,24 @@ DataEnvironment processEnvironment(const char* argv0) {
     DataEnvironment env;
     env.exeDir = fs::path(executablePath(argv0)).parent_path().string();
     if (const char* v = std::getenv("XDG_DATA_HOME")) env.xdgDataHome = v;
-    if (const char* v = std::getenv("HOME"); v && *v) {
-        env.home = v;
-    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-        env.home = pw->pw_dir;
-    }
+    const char* home = std::getenv("HOME");
+    if (home && *home && *home != '/') env.relativeHome = home;
+    const passwd* pw = home && *home == '/' ? nullptr : getpwuid(getuid());
+    env.home = homeFolder(home, pw ? pw->pw_dir : nullptr);
     return env;
+}
+
+std::string homeFolder(const char* homeVariable, const char* passwordDatabaseHome) {
+    if (homeVariable && homeVariable[0] == '/') return homeVariable;
+    if (passwordDatabaseHome && passwordDatabaseHome[0] == '/') return passwordDatabaseHome;
+    return "";
 }
 
 std::string perUserFolder(const DataEnvironment& env) {
     // A relative XDG_DATA_HOME is not valid and is ignored, as the base-directory rules say.
     if (!env.xdgDataHome.empty() && env.xdgDataHome[0] == '/')
         return withoutTrailingSlashes((fs::path(env.xdgDataHome) / "tavrix-sim").string());
-    if (env.home.empty()) return "";
+    if (env.home.empty() || env.home[0] != '/') return "";
     return withoutTrailingSlashes((fs::path(env.home) / ".local/share/tavrix-sim").string());
 }
 
@@ -135,7 +140,10 @@ bool locateData(const std::string& given, const DataEnvironment& env, DataLocati
     }
     const std::string user = perUserFolder(env);
     if (user.empty()) {
-        error = "no home folder to keep the settings in (HOME is not set); give one with --data DIR";
+        error = "no home folder to keep the settings in (" +
+                (env.relativeHome.empty() ? std::string("HOME is not set")
+                                          : "HOME is '" + env.relativeHome + "', not an absolute path") +
+                "); give one with --data DIR";
         return false;
     }
     // Installed under the user's own ~/.local, the two folders are one: its serv/settings is the

@@ -37,7 +37,9 @@ int startProgram(int argc, char** argv, Options& opt) {
     return -1;
 }
 
-int runHeadless(const Options& opt) {
+namespace {
+
+int runHeadlessScript(const Options& opt) {
     ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
     host.reportPictureProblems();
     const ScriptHooks hooks = host.scriptHooks();
@@ -48,4 +50,14 @@ int runHeadless(const Options& opt) {
         return 2;
     }
     return runScript(in, host, std::cerr, hooks);
+}
+
+}  // namespace
+
+int runHeadless(const Options& opt) {
+    const int status = runHeadlessScript(opt);
+    // Every line ran, but a save failed (said in its line when it happened): the settings the
+    // run ends with are not all in the file, which automation must be able to tell.
+    if (status == 0 && failedSettingsSaves() > 0) return kExitSettingsNotSaved;
+    return status;
 }

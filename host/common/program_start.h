@@ -6,5 +6,8 @@
 // Parses the options, answers --help and --version, takes the access code and checks and sets the
 // data folder. Returns -1 when the run goes on with `opt`, otherwise the exit status to end with.
 int startProgram(int argc, char** argv, Options& opt);
-// Runs the key script without a window; returns the exit status.
+// The exit status of a headless run whose every line ran but in which a settings save failed.
+inline constexpr int kExitSettingsNotSaved = 3;
+// Runs the key script without a window; returns the exit status: 0, 2 for a bad line or script
+// file, kExitSettingsNotSaved.
 int runHeadless(const Options& opt);

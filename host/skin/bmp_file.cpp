@@ -1,11 +1,9 @@
 #include "host/skin/bmp_file.h"
 
 #include <sys/mman.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -100,17 +98,16 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 // Opens the file and checks its header against its size: what both probing and loading do first,
 // so that they refuse a file for the same reason.
 bool openBmp(const std::string& path, File& f, BmpLayout& l, std::string* problem) {
-    f.reset(std::fopen(path.c_str(), "rb"));
+    std::string why;
+    long long fileSize = 0;
+    f.reset(openRegularFile(path, fileSize, why));
     if (!f) {
-        if (errno != ENOENT && errno != ENOTDIR) return refuse(problem, "cannot be read");
-        if (problem) *problem = "missing";
+        if (problem) *problem = why;
         return false;
     }
-    struct stat st {};
-    if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return refuse(problem, "not a file");
     // The size as the file system gives it: seeking to the end would read the file's last block.
-    if (st.st_size > kMaxBmpFileBytes) return refuse(problem, "larger than 64 MB");
-    const auto size = size_t(st.st_size);
+    if (fileSize > kMaxBmpFileBytes) return refuse(problem, "larger than 64 MB");
+    const auto size = size_t(fileSize);
     uint8_t header[54];
     const size_t got = std::fread(header, 1, sizeof header, f.get());
     if (std::ferror(f.get())) return refuse(problem, "cannot be read");

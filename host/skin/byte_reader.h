@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ private:
     const uint8_t* bytes_;
     size_t size_;
 };
+
+// Opens a regular file for reading in binary and gives its size; anything else (a folder, a named
+// pipe, a device, a socket) is refused before a read could wait on it. nullptr on failure, with
+// `problem` "missing", "refused (not a file)" or "refused (cannot be read)".
+std::FILE* openRegularFile(const std::string& path, long long& size, std::string& problem);
 
 // False when the file is missing, unreadable or larger than maxBytes; then, when `problem` is
 // given, "missing" or "refused (REASON)".

@@ -1,7 +1,7 @@
 // A channel plan file of any length and content, counts from -2^31 to 2^31 - 1 included. The
 // loader keeps to the 150-entry tables: the previous plan stays when the count cannot be read,
-// every entry it rebuilt is a text inside its 16 bytes, and each whole record gives its centre
-// frequency. The forward analyzer then draws its three screens with the plan and with range and
+// every entry it rebuilt is a text inside its 16 bytes, each whole record with a carrier in range
+// gives its centre frequency (a positive one) and the others are left out. The forward analyzer then draws its three screens with the plan and with range and
 // marker channels taken from the records' spare bytes, repaired as a load repairs them.
 //
 // The input is the file of the standard size % 3 (NTSC, PAL B/G, PAL D/K).
@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "core/device_state.h"
 #include "core/power.h"
@@ -66,25 +69,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  "previous entry kept", i);
     } else {
         const int32_t count = le32(data);
-        const int64_t kept = count < 0 ? 0 : count > kMaxChannels ? kMaxChannels : count;
+        const int64_t capped = count < 0 ? 0 : count > kMaxChannels ? kMaxChannels : count;
         const int64_t records = int64_t(size - 4) / 8;
-        need(dev.channelCount == kept, "channelCount is the file's count, cut to the tables", dev.channelCount);
-        need(whole == (records >= kept), "whole file reported exactly when every record was there", whole);
+        // The records there whose carrier is in range, in file order; the others are left out.
+        std::vector<int> inRange;
+        for (int i = 0; i < capped && i < records; ++i) {
+            const int32_t carrier = le32(data + 4 + 8 * i + 3);
+            if (carrier >= kMinCarrierKHz && carrier <= kMaxCarrierKHz) inRange.push_back(i);
+        }
+        const int64_t leftOut = std::min(capped, records) - int64_t(inRange.size());
+        need(dev.channelCount == capped - leftOut, "channelCount: the file's count, cut to the tables, less the "
+             "channels left out", dev.channelCount);
+        need(whole == (records >= capped), "whole file reported exactly when every record was there", whole);
         for (int i = 0; i < kMaxChannels; ++i) {
             need(std::memchr(dev.channelLabel[i], 0, kChannelLabelSize) != nullptr, "label inside its entry", i);
-            if (i >= kept) {
+            if (i >= dev.channelCount) {
                 need(std::strcmp(dev.channelLabel[i], "old") == 0 && dev.channelCentreMHz[i] == kOldCentre,
                      "entries past the count untouched", i);
-            } else if (i < records) {
-                const uint8_t* r = data + 4 + 8 * i;
+            } else if (i < int(inRange.size())) {
+                const uint8_t* r = data + 4 + 8 * inRange[size_t(i)];
                 const int64_t offset = visionOffsetKHz(standard);
-                const int16_t centre = int16_t((int64_t(le32(r + 3)) + offset) / 1000);
+                const int64_t centre = (int64_t(le32(r + 3)) + offset) / 1000;
+                need(centre > 0 && centre <= INT16_MAX, "centre of a carrier in range fits the tables", i);
                 need(dev.channelCentreMHz[i] == centre, "centre MHz of a whole record", i);
                 char expect[64];
                 std::snprintf(expect, sizeof expect, "%.*s/%d~MHz", int(strnlen(reinterpret_cast<const char*>(r), 3)),
                               reinterpret_cast<const char*>(r), int(centre));
                 need(std::strncmp(dev.channelLabel[i], expect, kChannelLabelSize - 1) == 0, "label of a whole record",
                      i);
+            } else {
+                need(dev.channelLabel[i][0] == '\0' && dev.channelCentreMHz[i] == 0, "a missing record is empty", i);
             }
         }
     }

@@ -3,7 +3,8 @@
 // again gives the same 200 bytes (the repair is idempotent).
 //
 // The block in memory starts out as 0xA5 in every byte, so that the bytes a short file leaves
-// alone are told apart from the bytes it replaced. The standard in the file picks the plan: NTSC
+// alone are told apart from the bytes it replaced; or, for a file of odd size, never loaded, so
+// that those bytes take their factory values. The standard in the file picks the plan: NTSC
 // the committed plan, PAL B/G no file, PAL D/K a plan of one channel.
 #include <cmath>
 #include <cstddef>
@@ -19,6 +20,8 @@
 #include "invariants.h"
 #include "modes/fwd_analyzer.h"
 #include "storage/settings.h"
+#include "storage/settings_fields.h"
+#include "storage/temp_file.h"
 
 namespace {
 
@@ -37,7 +40,8 @@ std::vector<uint8_t> saveAndRead(const Folder& f) {
     need(saveSettings() == 1, "save into a writable folder succeeds");
     std::vector<uint8_t> bytes = readFile(f.settings);
     need(bytes.size() == kSettingsFileSize, "a save writes exactly 200 bytes", long(bytes.size()));
-    need(!std::filesystem::exists(f.settings + ".new"), "a save leaves no temporary file");
+    for (const auto& e : std::filesystem::directory_iterator(f.dir + "/serv"))
+        need(!isTempName(e.path()), "a save leaves no temporary file");
     return bytes;
 }
 
@@ -52,9 +56,16 @@ void checkLoaded() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Folder folder;
     resetInstrument();
+    // An odd-sized file is the first load of a run (a block never loaded), whose missing bytes
+    // take their factory values; an even-sized one a later load over the 0xA5 block.
+    const bool firstLoad = size % 2 == 1;
     uint8_t before[kSettingsFileSize];
     std::memset(before, 0xA5, sizeof before);
-    decodeSettings(before, dev.settings);
+    if (firstLoad) encodeSettings(factorySettings(), before);
+    if (firstLoad)
+        dev.settings = SettingsBlock{};
+    else
+        decodeSettings(before, dev.settings);
     writeFile(folder.settings, data, size);
 
     loadSettings();

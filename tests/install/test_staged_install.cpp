@@ -311,4 +311,40 @@ TEST_F(StagedInstall, AnInstallIntoTheUsersOwnFolderKeepsTheSavedSettings) {
     EXPECT_NE(fileText(dir / "state.json").find("\"vopPercent\": 88"), std::string::npos);
 }
 
+// A relative HOME would put the user's settings below whatever folder the program started in; it
+// is ignored as a relative XDG_DATA_HOME is, and the password database's home is used instead.
+TEST_F(StagedInstall, ARelativeHomeIsIgnored) {
+    struct Case {
+        const char* homeVariable;
+        const char* passwordHome;
+        std::string home;
+    };
+    const Case cases[] = {
+        {"/h", "/pw", "/h"}, {"h", "/pw", "/pw"}, {"", "/pw", "/pw"}, {nullptr, "/pw", "/pw"},
+        {"./h", nullptr, ""}, {"h", "pw", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.homeVariable ? c.homeVariable : "(unset)") + ", " +
+                     (c.passwordHome ? c.passwordHome : "(none)"));
+        EXPECT_EQ(homeFolder(c.homeVariable, c.passwordHome), c.home);
+    }
+
+    // With no home from the password database either, the start is refused and says why.
+    DataLocation location;
+    std::string error;
+    EXPECT_FALSE(locateData("", {(kStage / "bin").string(), "", "", "home"}, location, error));
+    EXPECT_EQ(error, "no home folder to keep the settings in (HOME is 'home', not an absolute path); give one with "
+                     "--data DIR");
+
+    // The program itself: --help (which makes nothing) names a settings folder that is not below
+    // the folder it was started in.
+    const std::string exe = (kStage / "bin/tavrix-sim").string();
+    const Outcome r = shell(dir, "env -u XDG_DATA_HOME HOME=home '" + exe + "' --help");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string said = r.out.substr(r.out.rfind("This run: "));
+    EXPECT_EQ(said.find("settings in home/"), std::string::npos) << said;
+    EXPECT_NE(said.find("settings in /"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir / "home" / ".local")) << "made below the current folder";
+}
+
 }  // namespace

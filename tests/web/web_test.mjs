@@ -346,6 +346,29 @@ async function settings(o) {
   expect(repaired !== null && Buffer.from(repaired, 'base64').equals(fs.readFileSync(path.join(dirD, 'data', 'serv', 'settings'))),
          'damaged: localStorage does not hold the repaired file the native program saved');
   await contextD.close();
+
+  // An empty stored image starts from the factory settings, as an empty file does, not from
+  // all-minimum values (a dark screen) that the next save would keep.
+  const outE = path.join(o.out, 'empty');
+  fs.mkdirSync(outE, { recursive: true });
+  const dirE = freshData(o, 'empty');
+  fs.writeFileSync(path.join(dirE, 'data', 'serv', 'settings'), Buffer.alloc(0));
+  const toldE = runNative(o.sim, dirE, nativeScript(after, outE));
+  expect(JSON.stringify(toldE) === JSON.stringify(['data/serv/settings: empty; starting from the factory settings']),
+         `empty: the native program told ${JSON.stringify(toldE)}`);
+  const contextE = await browser.newContext(tall);
+  const pageE = await openPage(contextE, '?virtual-clock', 'empty');
+  await pageE.evaluate((k) => localStorage.setItem(k, ''), SETTINGS_KEY);
+  pageE.warnings = [];
+  await pageE.reload();
+  await pageE.evaluate(() => window.tavrix.ready);
+  await runPageSteps(pageE, after, outE, 'empty');
+  expect(JSON.stringify(pageE.warnings) === JSON.stringify(toldE),
+         `empty: the page warned ${JSON.stringify(pageE.warnings)}, the native program ${JSON.stringify(toldE)}`);
+  const keptE = await storedImage(pageE);
+  expect(keptE !== null && Buffer.from(keptE, 'base64').equals(factory),
+         'empty: localStorage does not hold the factory settings after the save');
+  await contextE.close();
 }
 
 // A finger on the skin: the same 20-pixel hit test as the mouse, and a held finger holds the key.
@@ -473,8 +496,42 @@ async function inputLost(o) {
   }
 }
 
-// A damaged archive stops the start with one clear message on the page and the console, and
-// does not hang the page.
+// A ustar archive of [name, bytes] regular files, as the page reads them.
+function tarOf(entries) {
+  const blocks = [];
+  for (const [name, bytes] of entries) {
+    const h = Buffer.alloc(512);
+    h.write(name, 0, 'latin1');
+    h.write('0000644\0', 100, 'latin1');
+    h.write('0000000\0', 108, 'latin1');
+    h.write('0000000\0', 116, 'latin1');
+    h.write(bytes.length.toString(8).padStart(11, '0') + '\0', 124, 'latin1');
+    h.write('00000000000\0', 136, 'latin1');
+    h[156] = 0x30;
+    h.write('ustar\0' + '00', 257, 'latin1');
+    h.fill(0x20, 148, 156);
+    let sum = 0;
+    for (const b of h) sum += b;
+    h.write(sum.toString(8).padStart(6, '0') + '\0 ', 148, 'latin1');
+    blocks.push(h, bytes, Buffer.alloc((512 - bytes.length % 512) % 512));
+  }
+  blocks.push(Buffer.alloc(1024));
+  return Buffer.concat(blocks);
+}
+
+// The files below `dir` as [relative name, bytes].
+function filesBelow(dir, prefix = '') {
+  const out = [];
+  for (const e of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => (a.name < b.name ? -1 : 1))) {
+    const name = prefix + e.name;
+    if (e.isDirectory()) out.push(...filesBelow(path.join(dir, e.name), name + '/'));
+    else out.push([name, fs.readFileSync(path.join(dir, e.name))]);
+  }
+  return out;
+}
+
+// A damaged archive, or one that is no data folder, stops the start with one clear message on
+// the page and the console, and does not hang the page.
 async function badArchive(o) {
   const good = fs.readFileSync(path.join(o.site, 'data.tar'));
   const withSize = (field) => {
@@ -483,13 +540,24 @@ async function badArchive(o) {
     b.write(field, 124, 'latin1');
     return b;
   };
-  // [what, the archive]
+  const data = filesBelow(o.data);
+  const badSize = /^The instrument could not start: data\.tar: the header at byte 0 .* has a bad size/;
+  const exactly = (line) => new RegExp('^The instrument could not start: ' + line.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&') + '$');
+  // [what, the archive, what the page must say]
   const cases = [
-    ['a negative size', withSize('-0000001000')],
-    ['a size that is not a number', withSize('zz')],
-    ['a size past the end', withSize('77777777777')],
+    ['a negative size', withSize('-0000001000'), badSize],
+    ['a size that is not a number', withSize('zz'), badSize],
+    ['a size past the end', withSize('77777777777'), badSize],
+    ['no bytes at all', Buffer.alloc(0), exactly('data.tar: empty (it needs serv/ and bmp/)')],
+    ['no files', tarOf([]), exactly('data.tar: empty (it needs serv/ and bmp/)')],
+    ['no serv/', tarOf(data.filter(([n]) => !n.startsWith('serv/'))),
+     exactly('data.tar: no serv/ folder (it needs serv/ and bmp/)')],
+    ['a file and a folder of one name', tarOf([['serv', Buffer.from('x')], ...data]),
+     exactly('data.tar: serv is both a file and a folder')],
+    ['a file and a folder of one name, the folder first', tarOf([['bmp/harrow.cur/x', Buffer.from('x')], ...data]),
+     exactly('data.tar: bmp/harrow.cur is both a file and a folder')],
   ];
-  for (const [what, archive] of cases) {
+  for (const [what, archive, said] of cases) {
     const context = await browser.newContext(tall);
     await context.route('**/data.tar', (r) => r.fulfill({ body: archive, contentType: 'application/x-tar' }));
     const page = await context.newPage();
@@ -498,8 +566,7 @@ async function badArchive(o) {
     await page.goto(url);
     const problem = page.locator('#problem');
     const shown = await problem.waitFor({ state: 'visible', timeout: 20000 }).then(() => problem.textContent(), () => null);
-    expect(shown !== null && /data\.tar: the header at byte 0 .* has a bad size/.test(shown) &&
-           errors.length === 1 && errors[0] === shown,
+    expect(shown !== null && said.test(shown) && errors.length === 1 && errors[0] === shown,
            `an archive with ${what}: the page said ${JSON.stringify(shown)}, the console ${JSON.stringify(errors)}`);
     await context.close();
   }

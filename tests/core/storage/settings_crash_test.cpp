@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "instrument_fixture.h"
+#include "storage/temp_file.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ TEST_P(SettingsCrashTest, PreviousFileStaysWhole) {
     if (GetParam().ignoreSigxfsz) {
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), kSavedZero) << "a save that could not write the block must report 0";
-        EXPECT_FALSE(std::filesystem::exists(dir / "serv" / "settings.new"))
-            << "the failed save's temporary file stays";
+        for (const auto& e : std::filesystem::directory_iterator(dir / "serv"))
+            EXPECT_FALSE(isTempName(e.path())) << "the failed save's temporary file stays: " << e.path();
     } else {
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ);

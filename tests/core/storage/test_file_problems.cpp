@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -54,7 +56,17 @@ TEST_F(FileProblems, EachProblemIsOneLineAndAllWellIsSilent) {
              b.resize(10);
              t.write("settings", b);
          },
-         {"DIR/serv/settings: 10 bytes, shorter than 200; bytes 10..199 keep their values in memory"}},
+         {"DIR/serv/settings: 10 bytes, shorter than 200; bytes 10..199 take their factory values"}},
+        {"settings empty",
+         [](Storage& t) { t.write("settings", {}); },
+         {"DIR/serv/settings: empty; starting from the factory settings"}},
+        {"settings a link to a device",
+         [](Storage& t) {
+             fs::remove(t.serv("settings"));
+             fs::create_symlink("/dev/null", t.serv("settings"));
+         },
+         {"DIR/serv/settings: cannot read (a device, not a file); the settings in memory are used, and no save will "
+          "replace the file"}},
         {"settings a folder",
          [](Storage& t) {
              fs::remove(t.serv("settings"));
@@ -78,6 +90,20 @@ TEST_F(FileProblems, EachProblemIsOneLineAndAllWellIsSilent) {
              t.write("NTSC", Bytes{1, 0});
          },
          {"DIR/serv/NTSC: ends before its channel count; keeping the previous channel plan (0 channels)"}},
+        {"plan a link to a device",
+         [](Storage& t) {
+             fs::remove(t.serv("NTSC"));
+             fs::create_symlink("/dev/zero", t.serv("NTSC"));
+         },
+         {"DIR/serv/NTSC: cannot read (a device, not a file); keeping the previous channel plan (0 channels)"}},
+        {"plan carrier out of range",
+         [](Storage& t) {
+             std::vector<Record> records = evenPlan('N', 141);
+             records[5].carrierKHz = INT32_MAX;
+             t.write("NTSC", planBytes(141, records));
+         },
+         {"DIR/serv/NTSC: channel 6 of 141 has a carrier of 2147483.647 MHz, outside 0.001..30000.000 MHz; it is "
+          "left out"}},
         {"plan cut inside its records",
          [](Storage& t) {
              Bytes b = planBytes(80, evenPlan('N', 80));
@@ -141,13 +167,15 @@ TEST_F(FileProblems, AnUnreadableFileIsKeptToo) {
 }
 
 TEST_F(FileProblems, AFailedSaveSaysWhy) {
+    const uint32_t failedBefore = failedSettingsSaves();
     writeEvenPlans(80);
     write("settings", image(validBlock()));
     loadSettings();
     fs::remove_all(dir / "serv");
     fileProblems().clear();
     EXPECT_EQ(saveSettings(), 0);
-    EXPECT_EQ(fileProblems(), expected({"cannot save DIR/serv/settings.new: No such file or directory"}));
+    EXPECT_EQ(fileProblems(), expected({"cannot save DIR/serv/settings: No such file or directory"}));
+    EXPECT_EQ(failedSettingsSaves(), failedBefore + 1) << "counted, for the run's exit status";
 }
 
 // Without its plan the range is repaired to 0..0 in memory, but the file keeps the range it held.
@@ -166,6 +194,38 @@ TEST_F(FileProblems, AMissingPlanLosesNoChannelRange) {
     loadSettings();
     EXPECT_EQ(dev.settings.fwdChannelMin, 3);
     EXPECT_EQ(dev.settings.fwdChannelMax, 70);
+}
+
+// At the first load of a run an empty or short file takes the factory value of every byte it does
+// not give, not all-minimum values that the next save would write back; later in the run the
+// bytes it does not give keep their values in memory.
+TEST_F(FileProblems, AShortFileAtTheFirstLoadFillsInTheFactorySettings) {
+    writeEvenPlans(140);
+    SettingsBlock fromFile = factorySettings();
+    fromFile.brightness = 2, fromFile.volume = 3, fromFile.tvStandard = 0, fromFile.vopPercent = 70;
+    const Bytes file = image(fromFile);
+    for (const size_t n : {size_t(0), size_t(3), size_t(7), size_t(150), size_t(199)}) {
+        SCOPED_TRACE(std::to_string(n) + " bytes");
+        dev = DeviceState{};
+        write("settings", Bytes(file.begin(), file.begin() + long(n)));
+        loadSettings();
+        Bytes expectedBlock = image(factorySettings());
+        std::copy(file.begin(), file.begin() + long(n), expectedBlock.begin());
+        expectedBlock[0] = 1, expectedBlock[1] = 12, expectedBlock[2] = 11;  // the tag of every load
+        EXPECT_EQ(byteDiff(image(dev.settings), expectedBlock), "");
+        ASSERT_EQ(saveSettings(), 1);
+        EXPECT_EQ(byteDiff(readServ("settings"), expectedBlock), "") << "the next save keeps them";
+    }
+
+    // Later in the same run: the bytes a short file does not give stay as they are in memory.
+    dev.settings.volume = 1;
+    write("settings", Bytes(file.begin(), file.begin() + 4));  // up to the brightness
+    fileProblems().clear();
+    loadSettings();
+    EXPECT_EQ(dev.settings.brightness, 2);
+    EXPECT_EQ(dev.settings.volume, 1);
+    EXPECT_EQ(fileProblems(),
+              expected({"DIR/serv/settings: 4 bytes, shorter than 200; bytes 4..199 keep their values in memory"}));
 }
 
 // A new data folder (no settings file) starts at the factory settings, not at all-minimum values;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -365,8 +366,12 @@ TEST_F(Storage, FailedSaveLeavesFileAndMemoryAsTheyWere) {
     };
     const Case cases[] = {
         {"serv folder missing", [](const fs::path& serv) { fs::remove_all(serv); }, false},
-        {"temporary file name taken by a folder",
-         [](const fs::path& serv) { fs::create_directories(serv / "settings.new" / "inside"); }, true},
+        {"a link into a folder that is missing",
+         [](const fs::path& serv) {
+             fs::remove(serv / "settings");
+             fs::create_symlink("../gone/settings", serv / "settings");
+         },
+         false},
         {"settings name taken by a folder",
          [](const fs::path& serv) {
              fs::remove(serv / "settings");
@@ -412,8 +417,8 @@ const RecordCase kRecordCases[] = {
     {"two characters, zero byte", 1, {{'E', '5', '\0'}, 175250}, 178, "E5/178~MHz"},
     {"bytes after the zero are not name", 0, {{'Q', '\0', 'Z'}, 97250}, 99, "Q/99~MHz"},
     {"three characters use all name bytes", 0, {{'1', '3', '5'}, 859250, 0xFF}, 861, "135/861~MHz"},
-    {"negative centre truncates toward zero", 1, record("N", -5000), -2, "N/-2~MHz"},
-    {"centre taken as a signed 16-bit value", 0, {{'X', 'Y', 'Z'}, 40000000}, -25535, "XYZ/-25535~MHz"},
+    {"the lowest carrier, 0.001 MHz", 0, record("L", 1), 1, "L/1~MHz"},
+    {"the highest carrier, 30000 MHz", 1, {{'X', 'Y', 'Z'}, 30000000}, 30002, "XYZ/30002~MHz"},
 };
 
 TEST_F(Storage, RecordsGiveCentreAndLabel) {
@@ -427,6 +432,45 @@ TEST_F(Storage, RecordsGiveCentreAndLabel) {
         EXPECT_EQ(dev.channelCentreMHz[0], c.centreMHz);
         EXPECT_STREQ(dev.channelLabel[0], c.label);
         EXPECT_TRUE(allLabelsTerminated());
+    }
+}
+
+// A carrier outside 0.001..30000 MHz would give a centre the tables cannot hold (it wrapped to a
+// negative MHz): that channel is left out and the ones after it move up; a plan cut short keeps
+// its count less the channels left out, the missing ones empty.
+TEST_F(Storage, CarriersOutOfRangeAreLeftOut) {
+    struct Case {
+        const char* what;
+        int32_t carrierKHz;
+    };
+    const Case cases[] = {{"INT32_MAX", INT32_MAX}, {"just above 30000 MHz", 30000001}, {"zero", 0},
+                          {"negative", -5000}, {"INT32_MIN", INT32_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(cut ? "then cut short" : "whole");
+            fillPreviousPlan();
+            dev.settings.tvStandard = 1;
+            std::vector<Record> records = {record("A", 48250), record("BAD", c.carrierKHz), record("C", 175250)};
+            Bytes file = planBytes(cut ? 5 : 3, records);
+            write("PAL_BG", file);
+            fileProblems().clear();
+            EXPECT_EQ(loadChannelPlan(), cut ? 0 : 1);
+            ASSERT_EQ(dev.channelCount, cut ? 4 : 2);
+            EXPECT_STREQ(dev.channelLabel[0], "A/51~MHz");
+            EXPECT_STREQ(dev.channelLabel[1], "C/178~MHz");
+            EXPECT_EQ(dev.channelCentreMHz[1], 178);
+            for (int i = 2; i < dev.channelCount; ++i) {
+                EXPECT_STREQ(dev.channelLabel[i], "") << i;
+                EXPECT_EQ(dev.channelCentreMHz[i], 0) << i;
+            }
+            EXPECT_EQ(dev.channelCentreMHz[dev.channelCount], 1000 + dev.channelCount) << "beyond the count: untouched";
+            ASSERT_GE(fileProblems().size(), 1u);
+            EXPECT_NE(fileProblems()[0].find("channel 2 of " + std::to_string(cut ? 5 : 3) + " has a carrier of "),
+                      std::string::npos)
+                << fileProblems()[0];
+            EXPECT_NE(fileProblems()[0].find("; it is left out"), std::string::npos) << fileProblems()[0];
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // the exit status, and that it carries on where it can. Each row breaks a fresh copy of the
 // shipped data; in a row's script and expected lines "DATA" stands for that copy's path and "TMP"
 // for the test's temporary folder (the copy's parent).
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -53,6 +55,12 @@ void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 const std::vector<uint8_t> kShippedSettings = bytesOf(fs::path(DATA_DIR) / "serv" / "settings");
 
+// A named pipe in place of a file: opening it to read would wait for a writer that never comes.
+void makePipe(const fs::path& path) {
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+}
+
 // The save wrote exactly the shipped settings.
 void savedTheShippedSettings(const fs::path& d) { EXPECT_EQ(bytesOf(d / "serv" / "settings"), kShippedSettings); }
 
@@ -86,23 +94,50 @@ const BadData kCases[] = {
      {"tavrix-sim: DATA/serv/settings: missing; starting from the factory settings"},
      savedTheShippedSettings},
     {"settings short",
-     [](const fs::path& d) { fs::resize_file(d / "serv" / "settings", 10); },
+     [](const fs::path& d) {
+         std::vector<uint8_t> head(kShippedSettings.begin(), kShippedSettings.begin() + 10);
+         head[3] = 2;  // brightness
+         writeBytes(d / "serv" / "settings", head);
+     },
      kSave,
      0,
-     {"tavrix-sim: DATA/serv/settings: 10 bytes, shorter than 200; bytes 10..199 keep their values in memory"},
+     {"tavrix-sim: DATA/serv/settings: 10 bytes, shorter than 200; bytes 10..199 take their factory values"},
      [](const fs::path& d) {
-         const std::vector<uint8_t> saved = bytesOf(d / "serv" / "settings");
-         ASSERT_EQ(saved.size(), 200u);
-         EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 10, kShippedSettings.begin())) << "the file's bytes";
-         EXPECT_EQ(saved[45], 20) << "the rest from memory (zero), repaired: the TDR pair becomes 0..20";
+         std::vector<uint8_t> expected = kShippedSettings;  // the factory settings
+         expected[3] = 2;
+         EXPECT_EQ(bytesOf(d / "serv" / "settings"), expected) << "the file's bytes, the rest the factory's";
      }},
+    {"settings empty",
+     [](const fs::path& d) { writeBytes(d / "serv" / "settings", {}); },
+     kSave,
+     0,
+     {"tavrix-sim: DATA/serv/settings: empty; starting from the factory settings"},
+     savedTheShippedSettings},
+    {"settings a named pipe",
+     [](const fs::path& d) { makePipe(d / "serv" / "settings"); },
+     kSave,
+     3,
+     {"tavrix-sim: DATA/serv/settings: cannot read (a named pipe, not a file); the settings in memory are used, and "
+      "no save will replace the file",
+      "tavrix-sim: cannot save DATA/serv/settings: it could not be read at power-on, so it is left as it is"},
+     [](const fs::path& d) { EXPECT_TRUE(fs::is_fifo(d / "serv" / "settings")) << "left as it was"; }},
+    {"settings cannot be saved",
+     [](const fs::path& d) {
+         fs::remove(d / "serv" / "settings");
+         fs::create_symlink("../gone/settings", d / "serv" / "settings");
+     },
+     kSave,
+     3,
+     {"tavrix-sim: DATA/serv/settings: missing; starting from the factory settings",
+      "tavrix-sim: cannot save DATA/serv/settings: No such file or directory"},
+     [](const fs::path& d) { EXPECT_TRUE(fs::is_symlink(d / "serv" / "settings")) << "the link stays"; }},
     {"settings unreadable",
      [](const fs::path& d) {
          fs::remove(d / "serv" / "settings");
          fs::create_directory(d / "serv" / "settings");
      },
      kSave,
-     0,
+     3,
      {"tavrix-sim: DATA/serv/settings: cannot read (Is a directory); the settings in memory are used, and no save "
       "will replace the file",
       "tavrix-sim: cannot save DATA/serv/settings: it could not be read at power-on, so it is left as it is"},
@@ -129,6 +164,25 @@ const BadData kCases[] = {
      0,
      {"tavrix-sim: DATA/serv/NTSC: missing; keeping the previous channel plan (0 channels)"},
      savedTheShippedSettings},  // the channel range as the file held it, not 0..0
+    {"plan a named pipe",
+     [](const fs::path& d) { makePipe(d / "serv" / "NTSC"); },
+     kSave,
+     0,
+     {"tavrix-sim: DATA/serv/NTSC: cannot read (a named pipe, not a file); keeping the previous channel plan (0 "
+      "channels)"},
+     savedTheShippedSettings},
+    {"plan carrier out of range",
+     [](const fs::path& d) {
+         std::vector<uint8_t> plan = bytesOf(d / "serv" / "NTSC");
+         for (int i = 0; i < 4; ++i) plan[4 + 8 * 2 + 3 + i] = i == 3 ? 0x7F : 0xFF;  // channel 3: INT32_MAX kHz
+         writeBytes(d / "serv" / "NTSC", plan);
+     },
+     kSave,
+     0,
+     {"tavrix-sim: DATA/serv/NTSC: channel 3 of 140 has a carrier of 2147483.647 MHz, outside 0.001..30000.000 MHz; "
+      "it is left out",
+      "tavrix-sim: DATA/serv/settings: repaired fwdChannelMax (out of range)"},  // 139 channels now
+     {}},
     {"plan truncated",
      [](const fs::path& d) { fs::resize_file(d / "serv" / "NTSC", 4 + 8 * 10 + 3); },
      kSave,
@@ -152,6 +206,18 @@ const BadData kCases[] = {
      0,
      {"tavrix-sim: DATA/bmp/KeyF20.bmp: missing" + kStandIn},
      {}},
+    {"a key picture a named pipe",
+     [](const fs::path& d) { makePipe(d / "bmp" / "KeyF20.bmp"); },
+     kKeys,
+     0,
+     {"tavrix-sim: DATA/bmp/KeyF20.bmp: refused (not a file)" + kStandIn},
+     {}},
+    {"the skin a named pipe",
+     [](const fs::path& d) { makePipe(d / "bmp" / "TavrixPlus.bmp"); },
+     kKeys,
+     0,
+     {"tavrix-sim: DATA/bmp/TavrixPlus.bmp: refused (not a file)" + kStandIn},
+     {}},
     {"a truncated skin",
      [](const fs::path& d) { fs::resize_file(d / "bmp" / "TavrixPlus.bmp", 5000); },
      kKeys,
@@ -166,13 +232,17 @@ TEST_P(BadDataFolder, SaysWhatItCouldNotReadAndGoesOnWhereItCan) {
     const BadData& c = GetParam();
     const fs::path data = dir / "data";
     c.spoil(data);
-    const int status = sim(dataArg(), replaced(c.script, data));
+    // Under a time limit far beyond any normal run, so that a run that hangs (on a named pipe,
+    // say) fails instead of holding the suite.
+    const int status = runProgram("timeout", "120 '" SIM_EXE "' " + dataArg(), replaced(c.script, data));
     EXPECT_EQ(status, c.status) << errText;
     std::string expected;
     for (const std::string& line : c.errLines) expected += replaced(line, data) + "\n";
     EXPECT_EQ(errText, expected);
     if (c.script.find(kReachedTheEnd) != std::string::npos) {
-        EXPECT_EQ(fs::exists(dir / "w.png"), c.status == 0) << "a run goes to its end, or no key is pressed";
+        // Status 3 (a save failed) still runs every line.
+        EXPECT_EQ(fs::exists(dir / "w.png"), c.status == 0 || c.status == 3)
+            << "a run goes to its end, or no key is pressed";
     }
     if (c.check) c.check(data);
 }

@@ -44,7 +44,8 @@ void SimHost::advanceTo(int64_t tMs) {
         // On the virtual clock, expiries that would change nothing (a refresh tick on a screen no
         // generator feeds, or while held) are passed over in one step, up to just before the
         // next expiry that would: then a day's wait on an idle screen costs what a second's does.
-        // The state they read changes only in onTimer, so that prediction holds up to there.
+        // During a wait only an expiry changes the state they depend on, so the prediction holds
+        // up to there.
         if (!realTime) {
             const int64_t effective = timers_.nextDue(timerHasEffect);
             timers_.passOver(effective == TimerSet::kNever ? tMs : std::min(tMs, effective - 1), timerHasEffect);

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <vector>
 
 #include "core/device_state.h"
@@ -30,7 +31,26 @@ bool parseInt(const std::string& s, long long lo, long long hi, long long& v) {
     return errno == 0 && *end == '\0' && v >= lo && v <= hi;
 }
 
-constexpr long long kMaxWaitMs = 1000LL * 60 * 60 * 24 * 365;  // a year of virtual time
+// How reading one line ended.
+enum class LineEnd { Read, EndOfInput, TooLong, HasNul };
+
+// Reads one line, without its newline, into `text`. A line is given up as soon as it is longer
+// than kMaxScriptLineBytes or holds a NUL byte, so that no more than the limit is ever held and an
+// input without newlines is not read to its end.
+LineEnd readLine(std::streambuf* in, std::string& text) {
+    text.clear();
+    if (!in) return LineEnd::EndOfInput;
+    bool any = false;
+    for (;;) {
+        const int c = in->sbumpc();
+        if (c == std::char_traits<char>::eof()) return any ? LineEnd::Read : LineEnd::EndOfInput;
+        any = true;
+        if (c == '\n') return LineEnd::Read;
+        if (c == '\0') return LineEnd::HasNul;
+        if (text.size() == kMaxScriptLineBytes) return LineEnd::TooLong;
+        text.push_back(char(c));
+    }
+}
 
 struct Line {
     std::vector<std::string> words;
@@ -83,27 +103,36 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
     std::string text;
     int number = 0;
     ScriptRecording recording;
-    while (std::getline(in, text)) {
+    for (;;) {
+        const LineEnd end = readLine(in.rdbuf(), text);
+        if (end == LineEnd::EndOfInput) break;
         ++number;
-        Line line = splitLine(text);
-        const auto& w = line.words;
-        if (w.empty() || w[0][0] == '#') continue;
-        std::string error;
         auto fail = [&](const std::string& why) {
             err << "script line " << number << ": " << why << "\n";
             return 2;
         };
+        if (end == LineEnd::TooLong) return fail("line longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
+        if (end == LineEnd::HasNul) return fail("line holds a NUL byte");
+        Line line = splitLine(text);
+        const auto& w = line.words;
+        if (w.empty() || w[0][0] == '#') continue;
+        std::string error;
         auto needWords = [&](size_t n) { return w.size() == n; };
         auto key = [&](const std::string& name, int& k) {
             k = keyByName(name.c_str());
             if (k < 0) error = "unknown key '" + name + "'";
             return k >= 0;
         };
-        auto millis = [&](const std::string& s, long long& ms) {
-            if (!parseInt(s, 0, kMaxWaitMs, ms)) error = "bad number of milliseconds '" + s + "'";
-            return error.empty();
-        };
         const std::string& cmd = w[0];
+        auto millis = [&](const std::string& s, long long& ms) {
+            if (parseInt(s, 0, kMaxScriptWaitMs, ms)) return true;
+            const bool digits = s.find_first_not_of("0123456789", s.size() > 1 && s[0] == '+') == std::string::npos;
+            if (digits)
+                error = cmd + " longer than " + std::to_string(kMaxScriptWaitMs) + " ms (24 hours): '" + s + "'";
+            else
+                error = "bad number of milliseconds '" + s + "'";
+            return false;
+        };
         int k;
         long long ms, x, y;
         if (cmd == "press" || cmd == "release" || cmd == "tap") {

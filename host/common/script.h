@@ -5,6 +5,7 @@
 //   tap KEY                     press and release at the same instant
 //   hold KEY MS                 press, wait MS, release
 //   wait MS                     advance the clock, delivering every timer expiry on the way
+//                               (MS at most kMaxScriptWaitMs for both)
 //   lcd PATH                    the LCD as .raw (161,472 bytes: blue, green, red, 0) or .png
 //   window PATH                 the composed window picture as .png (where the host has one)
 //   state PATH                  the meaning of the screen shown as .json (host/capture/screen_state.h)
@@ -13,11 +14,19 @@
 //   stop                        ends the recording and writes its file; a script that ends while
 //                               recording stops it there
 // KEY is power exit enter left right down up f1 f2 f3 f4, or an index 0..10. Blank lines and
-// lines starting with '#' are skipped.
+// lines starting with '#' are skipped. A line longer than kMaxScriptLineBytes or holding a NUL
+// byte is a bad line.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
+
+// The longest line, in bytes without its newline. A valid line is a command and a path, well
+// under 5 kB; the limit is what reading one line may hold in memory.
+inline constexpr size_t kMaxScriptLineBytes = 64 * 1024;
+// The longest `wait` or `hold`: 24 hours of virtual time, in ms.
+inline constexpr long long kMaxScriptWaitMs = 24LL * 60 * 60 * 1000;
 
 class SimHost;
 class WindowPicture;

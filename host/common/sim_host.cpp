@@ -1,5 +1,7 @@
 #include "host/common/sim_host.h"
 
+#include <algorithm>
+
 #include "core/power.h"
 #include "host/common/hotspots.h"
 
@@ -35,9 +37,20 @@ void SimHost::mouseDown(int x, int y) { onKeyPress(hitTestKey(x, y)); }
 void SimHost::mouseUp(int x, int y) { onKeyRelease(hitTestKey(x, y)); }
 
 void SimHost::advanceTo(int64_t tMs) {
+    const bool realTime = skipMissedTicks();
     int id;
     int64_t due;
-    while (timers_.popDue(tMs, skipMissedTicks(), id, due)) {
+    for (;;) {
+        // On the virtual clock, expiries that would change nothing (a refresh tick on a screen no
+        // generator feeds, or while held) are passed over in one step, up to just before the
+        // next expiry that would: then a day's wait on an idle screen costs what a second's does.
+        // During a wait only an expiry changes the state they depend on, so the prediction holds
+        // up to there.
+        if (!realTime) {
+            const int64_t effective = timers_.nextDue(timerHasEffect);
+            timers_.passOver(effective == TimerSet::kNever ? tMs : std::min(tMs, effective - 1), timerHasEffect);
+        }
+        if (!timers_.popDue(tMs, realTime, id, due)) break;
         if (due > nowMs_) nowMs_ = due;
         onTimer(id);
     }

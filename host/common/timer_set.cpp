@@ -31,3 +31,10 @@ bool TimerSet::popDue(int64_t untilMs, bool skipMissed, int& id, int64_t& dueMs)
     if (skipMissed && t.dueMs <= untilMs) t.dueMs += (untilMs - t.dueMs) / t.periodMs * t.periodMs + t.periodMs;
     return true;
 }
+
+void TimerSet::passOver(int64_t untilMs, bool (*keep)(int id)) {
+    for (int i = 0; i < kMaxTimers; ++i) {
+        Timer& t = timers_[i];
+        if (t.running && t.dueMs <= untilMs && !keep(i)) t.dueMs += ((untilMs - t.dueMs) / t.periodMs + 1) * t.periodMs;
+    }
+}

@@ -19,6 +19,10 @@ public:
     // period behind moves on to its first deadline after untilMs, so a stalled clock does not
     // replay every missed tick. Returns false when nothing is due.
     bool popDue(int64_t untilMs, bool skipMissed, int& id, int64_t& dueMs);
+    // Moves every running timer that `keep` refuses and that is due at or before `untilMs` on to
+    // its first deadline after untilMs: the same deadlines as taking each of its expiries up to
+    // untilMs with popDue, in one step. For expiries known to do nothing.
+    void passOver(int64_t untilMs, bool (*keep)(int id));
 
 private:
     struct Timer {

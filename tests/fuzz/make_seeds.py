@@ -142,6 +142,50 @@ write('keys', 'cpd-single', keys(tap('enter', 'left', 'enter', 'enter') + wait(1
                                  tap('exit', 'right', 'enter', 'f4', 'enter', 'down', 'enter', 'f3', 'f1', 'f2',
                                      'enter') + wait(2100), settings=bytes(single)))
 
+# Key scripts: see the input layout at the top of fuzz_script.cpp. '@KE' is a scratch path of kind K
+# (a new file, b file, c folder, d link, e dangling link, f link to a folder, g missing folder,
+# h under a file, i link loop, j write-protected file, k write-protected folder, l link into
+# nothing, m spaces, n trailing slash, o .., p 255-byte name, q link chain, r absolute link) and
+# ending E (p .png, r .raw, j .json, g .gif, a .apng, t .txt, n none).
+KINDS = 'abcdefghijklmnopqr'
+
+
+def script(*lines):
+    return ('\n'.join(lines) + '\n').encode()
+
+
+ON = 'hold power 1000'
+RTN_KEYS = ('tap down', 'tap down', 'tap enter', 'tap enter')
+KIND_NAMES = ('new', 'file', 'folder', 'link', 'dangling', 'folder-link', 'missing-folder', 'under-file', 'loop',
+              'read-only-file', 'read-only-folder', 'link-into-nothing', 'spaces', 'trailing-slash', 'dot-dot',
+              'long-name', 'chain', 'absolute-link')
+# Every command on every kind of path, one seed each: the first line that fails ends a script.
+for kind, kind_name in zip(KINDS, KIND_NAMES):
+    for name, lines in (('lcd-png', ['lcd @%sp']), ('lcd-raw', ['lcd @%sr']), ('state', ['state @%sj']),
+                        ('window', ['window @%sp']),
+                        ('record-gif', [*RTN_KEYS, 'record @%sg', 'wait 250', 'stop']),
+                        ('record-apng', ['record @%sa', 'tap f2', 'wait 100']),
+                        ('record-window', ['record @%sp window', 'tap f3', 'wait 100', 'stop'])):
+        write('script', name + '-' + kind_name, script(ON, *(line.replace('%s', kind) for line in lines)))
+write('script', 'record-window', script(ON, 'record @aa window', 'tap f2', 'wait 300', 'tap f1', 'stop',
+                                        'record @dg window', 'wait 100', 'stop'))
+write('script', 'record-left-running', script(ON, *RTN_KEYS, 'record @ag', 'wait 500', 'lcd @bp'))
+write('script', 'record-then-bad-line', script(ON, 'record @ba', 'wait 200', 'fly'))
+write('script', 'record-twice', script(ON, 'record @ag', 'record @aa', 'stop', 'stop'))
+write('script', 'wrong-endings', script(ON, 'lcd @at', 'lcd @an', 'state @ap', 'window @ar', 'record @at', 'record @aj',
+                                        'record @bn window'))
+write('script', 'every-command', script('# a comment', '', 'press power', 'wait 999', 'release power', 'hold power 1000',
+                                        'mouse down 200 400', 'mouse up 200 400', 'tap 5', 'hold down 1300',
+                                        'press f2', 'release f2', 'tap f4', 'lcd @bp', 'state @dj', 'record @ag', 'stop'))
+# A bad line ends a script: one seed each.
+for i, line in enumerate(('wait 86400001', 'hold up 99999999999999999999', 'wait -1', 'press 11', 'mouse left 1 2',
+                          'jump', 'lcd', 'record', 'stop now', 'state @aj extra', 'tap f1\rjunk')):
+    write('script', 'bad-line-%d' % i, script(ON, line, 'lcd @ap'))
+write('script', 'nul-byte', script(ON, 'tap f1\0junk', 'state @aj'))
+write('script', 'long-line', script(ON, '#' + 'x' * 70000))
+write('script', 'shutdown-saves', script(ON, 'tap f4', 'hold power 1000', 'tap right', 'tap enter', 'state @aj'))
+
+
 # Settings files.
 edge = bytearray(FACTORY)
 edge[6] = 59  # VOP below its range

@@ -86,6 +86,11 @@ TEST_F(Script, BadLinesStopTheScriptWithStatusTwo) {
         {"press", "press takes one key"},
         {"wait -5", "bad number of milliseconds '-5'"},
         {"wait 10ms", "bad number of milliseconds '10ms'"},
+        // At most 24 hours of virtual time a line, however it is written.
+        {"wait 86400001", "wait longer than 86400000 ms (24 hours): '86400001'"},
+        {"hold up 31536000000", "hold longer than 86400000 ms (24 hours): '31536000000'"},
+        {"wait +99999999999999999999", "wait longer than 86400000 ms (24 hours): '+99999999999999999999'"},
+        {"wait 0x10", "bad number of milliseconds '0x10'"},
         {"hold enter", "hold takes a key and milliseconds"},
         {"mouse left 1 2", "mouse takes down or up, then X Y"},
         {"mouse down 1 y", "bad coordinate '1 y'"},

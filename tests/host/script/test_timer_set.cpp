@@ -52,6 +52,38 @@ TEST(TimerSet, LateRealTimeClockSkipsMissedPeriods) {
     EXPECT_EQ(fired, (std::vector<Expiry>{{1100, 6}}));
 }
 
+// Passing over the expiries of the timers a filter refuses leaves every deadline where taking
+// them one by one would, and leaves the accepted and the stopped timers alone.
+TEST(TimerSet, PassingOverIdleExpiriesEqualsTakingThemOneByOne) {
+    struct Case {
+        int periodMs;
+        int64_t startMs, untilMs;
+    };
+    const Case cases[] = {
+        {100, 0, 99}, {100, 0, 100}, {100, 0, 101}, {100, 37, 86400037}, {2000, 1000, 86401000}, {500, 3, 2}, {7, 5, 5},
+    };
+    const auto refusesOdd = [](int id) { return id % 2 == 0; };
+    const auto timer1 = [](int id) { return id == 1; };
+    const auto timer2 = [](int id) { return id == 2; };
+    for (const Case& c : cases) {
+        TimerSet passed, taken;
+        for (TimerSet* t : {&passed, &taken}) {
+            t->start(1, c.periodMs, c.startMs);  // refused: passed over
+            t->start(2, 300, c.startMs);         // accepted: left alone
+            t->start(3, 50, c.startMs);
+            t->stop(3);
+        }
+        passed.passOver(c.untilMs, refusesOdd);
+        int id;
+        int64_t due;
+        while (taken.nextDue(timer1) <= c.untilMs) ASSERT_TRUE(taken.popDue(c.untilMs, false, id, due));
+        EXPECT_EQ(passed.nextDue(timer1), taken.nextDue(timer1))
+            << c.periodMs << " ms from " << c.startMs << " until " << c.untilMs;
+        EXPECT_EQ(passed.nextDue(timer2), c.startMs + 300) << "accepted: not moved";
+        EXPECT_FALSE(passed.running(3));
+    }
+}
+
 TEST(TimerSet, IgnoresIdsOutsideTheSet) {
     TimerSet t;
     t.start(-1, 100, 0);

@@ -1,6 +1,7 @@
 #include "host/common/sim_host.h"
 
 #include "core/power.h"
+#include "host/common/end_signal.h"
 #include "host/common/hotspots.h"
 
 SimHost::SimHost() { setHost(this); }
@@ -39,6 +40,7 @@ void SimHost::advanceTo(int64_t tMs) {
     int64_t due;
     while (timers_.popDue(tMs, skipMissedTicks(), id, due)) {
         if (due > nowMs_) nowMs_ = due;
+        if (endSignalCaught()) return;  // the run is ending: the clock stops where it is
         onTimer(id);
     }
     if (tMs > nowMs_) nowMs_ = tMs;

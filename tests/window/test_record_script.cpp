@@ -297,7 +297,7 @@ TEST_F(RecordOption, AFileThatCannotBeWrittenEndsTheRunBeforeTheWindowOpens) {
     const Case cases[] = {
         {"a missing folder", dir / "no-folder" / "k.script", "", 2,
          "tavrix-sim: cannot write the key script PATH (No such file or directory)\n", ""},
-        {"a folder", dir / "a-folder", "", 2, "tavrix-sim: cannot write the key script PATH (Is a directory)\n", ""},
+        {"a folder", dir / "a-folder", "", 2, "tavrix-sim: cannot write the key script PATH (a folder)\n", ""},
         {"a full disk", "/dev/full", "", 2, "tavrix-sim: cannot write the key script PATH (No space left on device)\n",
          ""},
         // A bad start script ends the run before the recording is made: the file is as it was.
@@ -480,7 +480,7 @@ TEST_F(RecordRealWindow, TheReplayOfWhatWasDoneReachesTheSameFrames) {
     const std::string lcdShot = printed("tavrix-lcd-");
     pcKeys("key shift+F12");
     const std::string windowShot = printed("tavrix-window-");
-    EXPECT_EQ(xvfb::stop(sim), 0) << xvfb::fileText(dir / "sim.log");
+    EXPECT_EQ(xvfb::stop(sim), xvfb::kEndedBySigterm) << xvfb::fileText(dir / "sim.log");
     sim = -1;
 
     std::string text = xvfb::fileText(recordedFile);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/skin/picture.h"
+#include "storage/temp_file.h"
 
 struct DecodedFrame {
     int durationMs = 0;
@@ -75,11 +76,13 @@ inline DecodedAnimation decodeAnimation(const std::filesystem::path& file, const
     return a;
 }
 
-// Whether a recording's temporary file (target.part-XXXXXX) is still beside its target.
+// Whether a temporary file is left beside target: one of the writer's own (storage/temp_file.h),
+// or one named after the target (target.part...), as an older writer made them.
 inline bool partFileLeft(const std::filesystem::path& target) {
     const std::string prefix = target.filename().string() + ".part";
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(target.parent_path(), ec))
-        if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (isTempName(e.path()) || e.path().filename().string().rfind(prefix, 0) == 0) return true;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -35,7 +36,6 @@ class ApngWriter : public FrameWriter {
 public:
     ApngWriter(std::FILE* f, int w, int h) : f_(f), w_(w), h_(h) {}
     ~ApngWriter() override {
-        if (f_) std::fclose(f_);
         if (zInit_) deflateEnd(&z_);
     }
     int delayUnitMs() const override { return 1; }
@@ -54,6 +54,7 @@ public:
     }
 
     bool addFrame(const uint32_t* px, size_t pitch, Rect part, int delay, std::string& error) override {
+        errno = 0;
         data_.clear();
         putU32(data_, seq_++);
         putU32(data_, uint32_t(part.w));
@@ -69,19 +70,19 @@ public:
         data_.clear();
         if (!first) putU32(data_, seq_++);
         ok = ok && compress(px, pitch, part) && chunk(first ? "IDAT" : "fdAT", data_);
-        if (!ok) error = "cannot write the file";
+        if (!ok) error = "cannot write the file (" + writeReason() + ")";
         return ok;
     }
 
     bool finish(std::string& error) override {
+        errno = 0;
         bool ok = chunk("IEND", {});
         data_.clear();
         putU32(data_, frames_);
         putU32(data_, 0);
         ok = ok && std::fseek(f_, kActlOffset, SEEK_SET) == 0 && chunk("acTL", data_);
-        ok = std::fclose(f_) == 0 && ok;
-        f_ = nullptr;
-        if (!ok) error = "cannot write the file";
+        ok = ok && std::fflush(f_) == 0;
+        if (!ok) error = writeReason();
         return ok;
     }
 
@@ -138,15 +139,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> openApngWriter(const std::string& path, int w, int h, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write the file";
-        return nullptr;
-    }
+std::unique_ptr<FrameWriter> openApngWriter(std::FILE* f, int w, int h, std::string& error) {
     auto writer = std::make_unique<ApngWriter>(f, w, h);
+    errno = 0;
     if (!writer->start()) {
-        error = "cannot write the file";
+        error = writeReason();
         return nullptr;
     }
     return writer;

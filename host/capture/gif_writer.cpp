@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -55,11 +56,11 @@ public:
     GifWriter(std::FILE* f, GifFileType* gif) : f_(f), gif_(gif) {}
     ~GifWriter() override {
         if (gif_) EGifCloseFile(gif_, nullptr);
-        if (f_) std::fclose(f_);
     }
     int delayUnitMs() const override { return 10; }
 
     bool addFrame(const uint32_t* px, size_t pitch, Rect part, int delay, std::string& error) override {
+        errno = 0;
         indices_.resize(size_t(part.w) * part.h);
         // The file's table first; a frame bringing more colours than it has room for gets a table
         // of its own, and its colours stay out of the file's.
@@ -94,11 +95,12 @@ public:
         ok = ok && EGifPutImageDesc(gif_, part.x, part.y, part.w, part.h, false, map) == GIF_OK;
         if (map) GifFreeMapObject(map);
         for (int y = 0; ok && y < part.h; ++y) ok = EGifPutLine(gif_, &indices_[size_t(y) * part.w], part.w) == GIF_OK;
-        if (!ok) error = "cannot write the file";
+        if (!ok) error = "cannot write the file (" + writeReason() + ")";
         return ok;
     }
 
     bool finish(std::string& error) override {
+        errno = 0;
         bool ok = EGifCloseFile(gif_, nullptr) == GIF_OK;
         gif_ = nullptr;
         GifByteType table[256 * 3] = {};
@@ -110,9 +112,8 @@ public:
         }
         ok = ok && std::fseek(f_, kGlobalTableOffset, SEEK_SET) == 0 &&
              std::fwrite(table, 1, sizeof table, f_) == sizeof table;
-        ok = std::fclose(f_) == 0 && ok;
-        f_ = nullptr;
-        if (!ok) error = "cannot write the file";
+        ok = ok && std::fflush(f_) == 0;
+        if (!ok) error = writeReason();
         return ok;
     }
 
@@ -147,13 +148,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FrameWriter> openGifWriter(const std::string& path, int w, int h, std::string& error) {
-    error = "cannot write the file";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return nullptr;
+std::unique_ptr<FrameWriter> openGifWriter(std::FILE* f, int w, int h, std::string& error) {
+    errno = 0;
     GifFileType* gif = EGifOpen(f, putBytes, nullptr);
     if (!gif) {
-        std::fclose(f);
+        error = writeReason();
         return nullptr;
     }
     auto writer = std::make_unique<GifWriter>(f, gif);
@@ -166,7 +165,9 @@ std::unique_ptr<FrameWriter> openGifWriter(const std::string& path, int w, int h
     ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
          EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
          EGifPutExtensionTrailer(gif) == GIF_OK;
-    if (!ok) return nullptr;
-    error.clear();
+    if (!ok) {
+        error = writeReason();
+        return nullptr;
+    }
     return writer;
 }

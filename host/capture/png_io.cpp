@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "host/capture/output_file.h"
 
 namespace {
 
@@ -43,7 +47,7 @@ bool indexColours(const uint32_t* pixels, size_t n, std::vector<uint8_t>& index,
 
 // A picture of up to 256 colours (every LCD frame) is written with a palette: the same pixels in
 // half the bytes, and about three times faster to compress than 24-bit rows. Others are 24-bit.
-bool writePng(const std::string& path, int width, int height, const uint32_t* pixels) {
+bool writePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string& why) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
@@ -63,13 +67,22 @@ bool writePng(const std::string& path, int width, int height, const uint32_t* pi
             bytes[3 * i + 2] = uint8_t(pixels[i]);
         }
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = png_image_write_to_stdio(&image, f, 0, bytes.data(), 0, palette.empty() ? nullptr : palette.data()) != 0;
-    ok = std::fclose(f) == 0 && ok;
+    OutputFile out;
+    if (!out.open(path, why)) return false;
+    errno = 0;
+    const bool ok = png_image_write_to_stdio(&image, out.stream(), 0, bytes.data(), 0,
+                                             palette.empty() ? nullptr : palette.data()) != 0;
     png_image_free(&image);
-    if (!ok) std::remove(path.c_str());
-    return ok;
+    if (!ok) {
+        why = errno ? std::strerror(errno) : "the picture could not be encoded";
+        return false;
+    }
+    return out.commit(why);
+}
+
+bool writePng(const std::string& path, int width, int height, const uint32_t* pixels) {
+    std::string why;
+    return writePng(path, width, height, pixels, why);
 }
 
 bool readPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels) {

@@ -1,11 +1,8 @@
 #include "host/capture/recorder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "core/device_state.h"
 #include "host/capture/apng_writer.h"
@@ -45,17 +42,6 @@ Rect changedRect(const uint32_t* a, const uint32_t* b, int w, int h) {
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// A new file beside path for the recording to grow in, named path.part-XXXXXX: a name of its own,
-// so that no file of the user's, nor another recording's, is emptied or removed. Empty when the
-// folder takes no file.
-std::string makeTempBeside(const std::string& path) {
-    std::string name = path + ".part-XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return {};
-    ::close(fd);
-    return name;
-}
-
 // Whether the w x h picture holds more than 256 colours, which no GIF frame can show exactly.
 bool moreThan256Colours(const uint32_t* px, size_t n) {
     constexpr uint32_t kSlots = 1024, kEmpty = 0xFF000000u;  // no 0x00RRGGBB word has these bits
@@ -85,21 +71,6 @@ std::unique_ptr<Recorder> Recorder::start(SimHost& host, const std::string& path
         error = "a recording is running already";
         return nullptr;
     }
-    std::error_code ec;
-    const auto kind = std::filesystem::status(path, ec).type();
-    if (kind == std::filesystem::file_type::directory) {
-        error = "cannot write " + path + " (a folder)";
-        return nullptr;
-    }
-    // The file grows beside its target and is renamed onto it: only a plain file can be replaced
-    // so (a device or a pipe of that name is left alone), and a symbolic link keeps pointing where
-    // it did, the file it names replaced.
-    if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found) {
-        error = "cannot write " + path + " (not a plain file)";
-        return nullptr;
-    }
-    const std::string target =
-        std::filesystem::is_symlink(path, ec) ? std::filesystem::weakly_canonical(path, ec).string() : path;
     // The first frame is what is shown now: a GIF that could not hold it is refused at once.
     const uint32_t* first = window ? window->canvas().px.data() : dev.LcdFrame;
     if (gif && moreThan256Colours(first, window ? size_t(window->width()) * window->height() : size_t(kLcdPixels))) {
@@ -107,24 +78,27 @@ std::unique_ptr<Recorder> Recorder::start(SimHost& host, const std::string& path
         return nullptr;
     }
     const int w = (window ? window->width() : kLcdWidth) * scale, h = (window ? window->height() : kLcdHeight) * scale;
-    const std::string temp = makeTempBeside(target);
+    // The file grows under a temporary name beside the one it is to have (links followed) and
+    // takes that name at the stop.
+    auto output = std::make_unique<OutputFile>();
     std::string why;
-    auto writer = temp.empty() ? nullptr : gif ? openGifWriter(temp, w, h, why) : openApngWriter(temp, w, h, why);
-    if (!writer) {
-        if (!temp.empty()) std::remove(temp.c_str());
-        error = "cannot write " + path;
+    if (!output->open(path, why)) {
+        error = cannotWrite(path, why);
         return nullptr;
     }
-    auto recorder = std::unique_ptr<Recorder>(new Recorder(host, path, temp, window, scale, std::move(writer)));
-    recorder->target_ = target;
-    return recorder;
+    auto writer = gif ? openGifWriter(output->stream(), w, h, why) : openApngWriter(output->stream(), w, h, why);
+    if (!writer) {
+        error = cannotWrite(path, why);
+        return nullptr;
+    }
+    return std::unique_ptr<Recorder>(new Recorder(host, path, std::move(output), window, scale, std::move(writer)));
 }
 
-Recorder::Recorder(SimHost& host, const std::string& path, const std::string& tempPath, const WindowPicture* window,
-                   int scale, std::unique_ptr<FrameWriter> writer)
+Recorder::Recorder(SimHost& host, const std::string& path, std::unique_ptr<OutputFile> output,
+                   const WindowPicture* window, int scale, std::unique_ptr<FrameWriter> writer)
     : host_(host),
       path_(path),
-      tempPath_(tempPath),
+      output_(std::move(output)),
       window_(window),
       scale_(scale),
       w_(window ? window->width() : kLcdWidth),
@@ -143,10 +117,8 @@ Recorder::~Recorder() { close(); }
 
 void Recorder::close() {
     if (host_.frameObserver() == this) host_.setFrameObserver(nullptr);
-    if (writer_) {
-        writer_.reset();
-        std::remove(tempPath_.c_str());
-    }
+    writer_.reset();  // first: it may still write into the stream
+    output_->discard();
 }
 
 const uint32_t* Recorder::shown() const { return window_ ? window_->canvas().px.data() : dev.LcdFrame; }
@@ -244,13 +216,8 @@ bool Recorder::stop(std::string& error) {
     std::string why;
     bool ok = writer_->finish(why);
     writer_.reset();
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tempPath_, target_, ec);
-    ok = ok && !ec;
-    if (!ok) {
-        std::remove(tempPath_.c_str());
-        error = "cannot write " + path_;
-    }
+    ok = ok && output_->commit(why);
+    if (!ok) error = cannotWrite(path_, why);
     close();
     return ok;
 }

@@ -2,8 +2,8 @@
 // presented, shown until the next frame is presented, on the host's clock; a frame presented
 // again unchanged makes the one before it longer, and a frame shorter than one unit of the file's
 // delays is not kept. Only the rectangle that holds every changed pixel is stored. The file is
-// written under a temporary name of its own beside the target (PATH.part-XXXXXX) and takes the
-// target's name when stopped.
+// written through an OutputFile (host/capture/output_file.h): under a temporary name of its own
+// beside the target, taking the target's name when stopped.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/capture/frame_writer.h"
+#include "host/capture/output_file.h"
 #include "host/common/sim_host.h"
 
 class WindowPicture;
@@ -40,7 +41,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    Recorder(SimHost& host, const std::string& path, const std::string& tempPath, const WindowPicture* window,
+    Recorder(SimHost& host, const std::string& path, std::unique_ptr<OutputFile> output, const WindowPicture* window,
              int scale, std::unique_ptr<FrameWriter> writer);
     void framePresented(bool lcd, int64_t tMs) override;
     const uint32_t* shown() const;  // the picture as presented, unscaled
@@ -52,7 +53,8 @@ private:
     void close();  // unhooks and removes the temporary file
 
     SimHost& host_;
-    std::string path_, tempPath_, target_;
+    std::string path_;
+    std::unique_ptr<OutputFile> output_;  // the stream writer_ writes into
     const WindowPicture* window_;
     int scale_, w_, h_;
     std::unique_ptr<FrameWriter> writer_;

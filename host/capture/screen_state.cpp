@@ -1,14 +1,12 @@
 #include "host/capture/screen_state.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 #include "core/device_state.h"
 #include "host/capture/json_value.h"
+#include "host/capture/output_file.h"
 #include "lcd/numbers.h"
 #include "modes/chart.h"
 #include "modes/cpd_radar.h"
@@ -514,16 +512,8 @@ bool writeScreenState(const std::string& path, std::string& error) {
         return false;
     }
     const std::string text = screenStateJson();
-    const std::string temporary = path + ".part" + std::to_string(::getpid());
-    bool ok;
-    {
-        std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
-        ok = f && f.write(text.data(), std::streamsize(text.size())) && f.flush();
-    }
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path;
-    }
-    return ok;
+    std::string why;
+    if (writeOutputFile(path, text.data(), text.size(), why)) return true;
+    error = cannotWrite(path, why);
+    return false;
 }

@@ -11,7 +11,7 @@
 // The whole document, two-space indentation, ending in a newline.
 std::string screenStateJson();
 
-// Writes screenStateJson to `path`, which must end in ".json". The text goes into a temporary
-// file beside it that is then renamed, so a failed write leaves no half file and an older file
-// at `path` untouched. On failure, `error` says why and false is returned.
+// Writes screenStateJson to `path`, which must end in ".json", through an OutputFile
+// (host/capture/output_file.h): a failed write leaves an older file at `path` as it was. On
+// failure, `error` says why and false is returned.
 bool writeScreenState(const std::string& path, std::string& error);

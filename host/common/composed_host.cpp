@@ -1,5 +1,6 @@
 #include "host/common/composed_host.h"
 
+#include "host/capture/output_file.h"
 #include "host/capture/png_io.h"
 #include "storage/file_report.h"
 
@@ -18,8 +19,9 @@ bool ComposedHost::writeWindowPng(const std::string& path, std::string& error) c
         return false;
     }
     const Picture shown = scale_ == 1 ? picture_.canvas() : scaledPicture(picture_.canvas(), scale_);
-    if (writePng(path, shown.w, shown.h, shown.px.data())) return true;
-    error = "cannot write " + path;
+    std::string why;
+    if (writePng(path, shown.w, shown.h, shown.px.data(), why)) return true;
+    error = cannotWrite(path, why);
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/end_signal.h"
 #include "host/common/program_start.h"
 
 namespace {
@@ -38,7 +39,7 @@ int startWindowProgram(int argc, char** argv) {
 int main(int argc, char** argv) {
     Options opt;
     if (const int status = startProgram(argc, argv, opt); status >= 0) return status;
-    if (opt.headless) return runHeadless(opt);
+    if (opt.headless) return endRun(runHeadless(opt));
 #ifdef TAVRIX_WINDOW_PROGRAM
     return startWindowProgram(argc, argv);
 #else

@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "host/common/composed_host.h"
 #include "host/common/data_location.h"
+#include "host/common/end_signal.h"
 #include "host/common/script.h"
 #include "storage/settings.h"
 
@@ -34,6 +35,7 @@ int startProgram(int argc, char** argv, Options& opt) {
     }
     setDataDir(location.dataDir.c_str());
     setSettingsDir(location.settingsDir.c_str());
+    catchEndSignals();
     return -1;
 }
 

@@ -1,7 +1,6 @@
 #include "host/common/script.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -10,7 +9,9 @@
 #include <vector>
 
 #include "core/device_state.h"
+#include "host/common/end_signal.h"
 #include "host/common/hotspots.h"
+#include "host/capture/output_file.h"
 #include "host/capture/png_io.h"
 #include "host/capture/screen_state.h"
 #include "host/capture/record_command.h"
@@ -84,15 +85,15 @@ bool writeLcdPicture(const std::string& path, std::string& error) {
             bytes[4 * i + 2] = uint8_t(p >> 16);
             bytes[4 * i + 3] = 0;
         }
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (f) ok = std::fclose(f) == 0 && ok;
-        if (!ok) error = "cannot write " + path;
-        return ok;
+        std::string why;
+        if (writeOutputFile(path, bytes.data(), bytes.size(), why)) return true;
+        error = cannotWrite(path, why);
+        return false;
     }
     if (endsWith(path, ".png")) {
-        if (writePng(path, kLcdWidth, kLcdHeight, dev.LcdFrame)) return true;
-        error = "cannot write " + path;
+        std::string why;
+        if (writePng(path, kLcdWidth, kLcdHeight, dev.LcdFrame, why)) return true;
+        error = cannotWrite(path, why);
         return false;
     }
     error = "picture path must end in .raw or .png: " + path;
@@ -104,6 +105,8 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
     int number = 0;
     ScriptRecording recording;
     for (;;) {
+        // A signal ends the script where it is; a read it interrupted ends the input too.
+        if (endSignalCaught()) break;
         const LineEnd end = readLine(in.rdbuf(), text);
         if (end == LineEnd::EndOfInput) break;
         ++number;

@@ -35,7 +35,8 @@ public:
     void mouseDown(int x, int y);
     void mouseUp(int x, int y);
 
-    // Moves the clock to t, delivering every expiry on the way in time order.
+    // Moves the clock to t, delivering every expiry on the way in time order; stops early, the
+    // clock at the last expiry delivered, once a signal ends the run (host/common/end_signal.h).
     void advanceTo(int64_t tMs);
     int64_t now() const { return nowMs_; }
     int64_t nextDeadline() const { return timers_.nextDue(); }

@@ -1,67 +1,53 @@
 #include "host/window/script_recorder.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 
 #include "host/common/hotspots.h"
+#include "host/common/script.h"
 
-ScriptRecorder::~ScriptRecorder() {
-    if (file_) std::fclose(file_);
-    if (!placed_ && !tempPath_.empty()) std::remove(tempPath_.c_str());
-}
+ScriptRecorder::~ScriptRecorder() = default;  // a recording never placed is removed by its OutputFile
 
-// The lines go first into a file of their own beside path (path.part-XXXXXX), which takes path's
-// name only when the window is on the screen: a script that fails, or a window that cannot open,
-// leaves a file of that name as it was. A path that names no plain file (a pipe, a terminal) is
-// written straight away, as there is nothing there to keep.
+// The lines go first into a file of their own beside path, which takes path's name only when the
+// window is on the screen: a script that fails, or a window that cannot open, leaves a file of
+// that name as it was. A path that names a pipe or a device is written straight away, as there is
+// nothing there to keep; a pipe that no program reads is refused rather than waited on.
 bool ScriptRecorder::open(const std::string& path, int64_t startMs, std::string& error) {
-    std::error_code ec;
-    const auto kind = std::filesystem::status(path, ec).type();
-    if (kind == std::filesystem::file_type::directory) {
-        error = "cannot write the key script " + path + " (" + std::strerror(EISDIR) + ")";
+    std::string why;
+    if (!out_.open(path, why, OutputFile::Devices::WriteDirectly)) {
+        error = "cannot write the key script " + path + " (" + why + ")";
         return false;
     }
-    const bool plain = kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::not_found;
+    file_ = out_.stream();
+    // A pipe whose reader goes away then fails the write (said once, as a full disk is) instead of
+    // ending the program.
+    if (out_.tempPath().empty()) std::signal(SIGPIPE, SIG_IGN);
     errno = 0;
-    if (plain) {
-        // A symbolic link keeps pointing where it did: the file it names is the one replaced.
-        target_ = std::filesystem::is_symlink(path, ec) ? std::filesystem::weakly_canonical(path, ec).string() : path;
-        std::string temp = target_ + ".part-XXXXXX";
-        const int fd = ::mkstemp(temp.data());
-        if (fd >= 0) {
-            tempPath_ = temp;
-            file_ = ::fdopen(fd, "w");
-            if (!file_) ::close(fd);
-        }
-    } else {
-        file_ = std::fopen(path.c_str(), "w");
-        placed_ = true;
-    }
-    if (file_ && std::fputs("# recorded in the window: tavrix-sim --headless --script FILE replays it\n", file_) >= 0 &&
+    if (std::fputs("# recorded in the window: tavrix-sim --headless --script FILE replays it\n", file_) >= 0 &&
         std::fflush(file_) == 0) {
         path_ = path;
         lastMs_ = startMs;
         return true;
     }
     error = "cannot write the key script " + path + " (" + std::strerror(errno ? errno : EIO) + ")";
-    if (file_) std::fclose(file_);
+    out_.discard();
     file_ = nullptr;
     return false;
 }
 
 bool ScriptRecorder::place(std::string& error) {
-    if (!file_ || placed_) return file_ != nullptr;
-    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
-        error = "cannot write the key script " + path_ + " (" + std::strerror(errno) + ")";
+    if (!file_) return false;
+    if (out_.tempPath().empty()) return true;  // placed already, or written straight into a device
+    std::string why;
+    if (!out_.place(why)) {
+        error = "cannot write the key script " + path_ + " (" + why + ")";
+        file_ = nullptr;
         return false;
     }
-    placed_ = true;
     return true;
 }
 
@@ -103,13 +89,17 @@ void ScriptRecorder::shot(int64_t nowMs, bool wholeWindow, const std::string& pa
 
 void ScriptRecorder::finish(int64_t nowMs) {
     waitUntil(nowMs);
-    if (file_ && std::fclose(file_) != 0) std::cerr << "tavrix-sim: cannot write " << path_ << "\n";
+    std::string why;
+    if (file_ && !out_.commit(why)) std::cerr << "tavrix-sim: " << cannotWrite(path_, why) << "\n";
     file_ = nullptr;
 }
 
-// A wait of 0 is left out: every expiry due by then was delivered before the last line.
+// A wait of 0 is left out: every expiry due by then was delivered before the last line. A gap
+// longer than a script's longest wait (a window left alone for days) becomes several lines.
 void ScriptRecorder::waitUntil(int64_t nowMs) {
     if (nowMs <= lastMs_) return;
+    for (; nowMs - lastMs_ > kMaxScriptWaitMs; lastMs_ += kMaxScriptWaitMs)
+        line("wait " + std::to_string(kMaxScriptWaitMs));
     line("wait " + std::to_string(nowMs - lastMs_));
     lastMs_ = nowMs;
 }
@@ -121,6 +111,7 @@ void ScriptRecorder::line(const std::string& text) {
     if (std::fputs(text.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF && std::fflush(file_) == 0) return;
     std::cerr << "tavrix-sim: cannot write " << path_ << " (" << std::strerror(errno)
               << "); the recording stops here\n";
-    std::fclose(file_);
     file_ = nullptr;
+    // What was written stays: the stream is closed where it is, once the file has its name.
+    if (out_.tempPath().empty()) out_.discard();
 }

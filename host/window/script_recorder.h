@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/capture/output_file.h"
+
 class ScriptRecorder {
 public:
     ScriptRecorder() = default;
@@ -15,7 +17,8 @@ public:
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
-    // Starts the recording in a new file beside path; the first `wait` counts from startMs, the
+    // Starts the recording in a new file beside path (a pipe or a device is written straight into,
+    // one with no reader refused); the first `wait` counts from startMs, the
     // host clock when the recording begins (0, or where a start script left it). False, with the
     // reason, when no file can be written there.
     bool open(const std::string& path, int64_t startMs, std::string& error);
@@ -46,8 +49,8 @@ private:
     void waitUntil(int64_t nowMs);
     void line(const std::string& text);
 
-    std::FILE* file_ = nullptr;
-    std::string path_, target_, tempPath_;
-    bool placed_ = false;
+    OutputFile out_;
+    std::FILE* file_ = nullptr;  // out_'s stream while the recording goes on
+    std::string path_;
     int64_t lastMs_ = 0;  // the clock at the end of the last line written
 };

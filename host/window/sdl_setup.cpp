@@ -17,4 +17,7 @@ void prepareSdlVideo() {
     // support would fork an "autolaunch" of one at every start, and on a system that has it, leave
     // a bus daemon running. Nothing here needs the bus; a bus in the environment is used as ever.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // SIGINT and SIGTERM end the run through the program's own handlers (host/common/end_signal.h),
+    // which finish a recording first; SDL's would only post a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }

@@ -16,6 +16,8 @@
 #include "host/skin/cursor_file.h"
 #include "host/common/hotspots.h"
 #include "host/window/keyboard.h"
+#include "host/capture/output_file.h"
+#include "host/common/end_signal.h"
 #include "host/capture/png_io.h"
 #include "host/window/script_recorder.h"
 #include "host/window/x11_connection.h"
@@ -189,14 +191,15 @@ void SdlWindow::takeShot(bool wholeWindow) {
     std::error_code ec;
     std::filesystem::create_directories(config_.shotsDir, ec);
     const std::string path = shotPath(config_.shotsDir, wholeWindow ? "window" : "lcd");
-    std::string error;
-    const bool ok = wholeWindow ? writeWindowPng(path, error) : writePng(path, kLcdWidth, kLcdHeight, dev.LcdFrame);
+    std::string error, why;
+    const bool ok = wholeWindow ? writeWindowPng(path, error) : writePng(path, kLcdWidth, kLcdHeight, dev.LcdFrame, why);
+    if (!ok && !wholeWindow) error = cannotWrite(path, why);
     if (ok) {
         lastShot_ = path;
         std::cout << path << std::endl;
         if (recorder_) recorder_->shot(now(), wholeWindow, path);
     } else {
-        std::cerr << "tavrix-sim: cannot write " << path << std::endl;
+        std::cerr << "tavrix-sim: " << error << std::endl;
     }
 }
 
@@ -304,18 +307,15 @@ int SdlWindow::run() {
     SDL_Event e;
     const int fd = xConnectionFd(window_);
     if (fd < 0) {
-        // Any other video driver: SDL's own wait.
-        for (;;) {
+        // Any other video driver: SDL's own wait, which a signal need not end; it is cut into waits
+        // of at most kSignalCheckMs, after each of which a signal that ends the run is seen.
+        constexpr int64_t kSignalCheckMs = 200;
+        while (!endSignalCaught()) {
             const int64_t due = nextDeadline();
-            int got;
-            if (due == TimerSet::kNever) {
-                got = SDL_WaitEvent(&e);
-                if (!got) break;  // the event queue failed: nothing more will arrive
-            } else {
-                // Round up, so that the wait never ends before the deadline.
-                const int64_t waitUs = due * 1000 - elapsedUs();
-                got = waitUs > 0 ? SDL_WaitEventTimeout(&e, int((waitUs + 999) / 1000)) : SDL_PollEvent(&e);
-            }
+            // Round up, so that the wait never ends before the deadline.
+            const int64_t waitMs = due == TimerSet::kNever ? kSignalCheckMs
+                                                           : std::min((due * 1000 - elapsedUs() + 999) / 1000, kSignalCheckMs);
+            const int got = waitMs > 0 ? SDL_WaitEventTimeout(&e, int(waitMs)) : SDL_PollEvent(&e);
             const int64_t nowUs = elapsedUs();
             noteLateness(due, nowUs);
             if (!got) {
@@ -329,19 +329,18 @@ int SdlWindow::run() {
         // the connection has something to read, or after this program talked to the server (a
         // present waits for the server's reply, which can bring events along). A wake-up for a
         // timer then costs one poll, where SDL's own wait would read the connection a dozen times.
-        // SIGINT and SIGTERM, on which SDL posts its quit event, are let through only in the wait.
-        sigset_t quitSignals, waitMask;
-        sigemptyset(&quitSignals);
-        sigaddset(&quitSignals, SIGINT);
-        sigaddset(&quitSignals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &quitSignals, &waitMask);
-        sigdelset(&waitMask, SIGINT);
-        sigdelset(&waitMask, SIGTERM);
-        // SDL starts no thread here, so a quit signal always ends the wait. Should some library's
-        // thread take one, SDL's handler notes it, and the next wake-up, within this, sees it.
+        // The signals that end the run (host/common/end_signal.h) are let through only in the wait,
+        // so that one always ends it and is seen at once.
+        sigset_t endSignals, waitMask;
+        sigemptyset(&endSignals);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&endSignals, sig);
+        pthread_sigmask(SIG_BLOCK, &endSignals, &waitMask);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigdelset(&waitMask, sig);
+        // SDL's threads, if any, have them blocked (runWindow), so a signal always ends the wait.
+        // Should some other thread take one, the next wake-up, within this, sees it.
         constexpr int64_t kLongestWaitUs = 10000000;
         bool ask = true, open = true;
-        while (open) {
+        while (open && !endSignalCaught()) {
             if (ask || presented_) {
                 ask = presented_ = false;
                 // SDL reads the connection once per round of SDL_PollEvent calls: it stops at a
@@ -370,7 +369,7 @@ int SdlWindow::run() {
             noteLateness(due, nowUs);
             advanceTo(nowUs / 1000);
         }
-        pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
+        pthread_sigmask(SIG_UNBLOCK, &endSignals, nullptr);
     }
     if (timingFile) writeTimingReport(timingFile);
     return 0;

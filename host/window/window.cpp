@@ -1,6 +1,7 @@
 #include "host/window/window.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/common/end_signal.h"
 #include "host/common/options.h"
 #include "host/window/script_recorder.h"
 #include "host/window/sdl_setup.h"
@@ -98,7 +100,15 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
     }
     if (!haveDisplay()) return noWindow("no display to open the window on (DISPLAY is not set)");
     prepareSdlVideo();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return noWindow(std::string("cannot open a window: ") + SDL_GetError());
+    // Any thread SDL starts takes the end signals blocked, so they reach the thread whose loops
+    // look at them.
+    sigset_t endSignals, before;
+    sigemptyset(&endSignals);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&endSignals, sig);
+    pthread_sigmask(SIG_BLOCK, &endSignals, &before);
+    const int init = SDL_Init(SDL_INIT_VIDEO);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (init != 0) return noWindow(std::string("cannot open a window: ") + SDL_GetError());
     // When the display named cannot be reached, SDL falls back on a driver that shows nothing; the
     // simulator would then run unseen until killed. Such a driver is used only when asked for.
     if (!shownDriver(SDL_GetCurrentVideoDriver())) {
@@ -125,12 +135,14 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
         if (!choice.warning.empty()) std::cerr << "tavrix-sim: " << choice.warning << "\n";
         window.setScale(choice.scale);
         status = script ? window.runScript(*script, std::cerr) : 0;
+        // A signal during the start script ends the run there, before any window.
+        const bool ending = endSignalCaught() != 0;
         // The recording starts in a file of its own, which takes its name once the window is on
         // the screen: a bad script, or a window that cannot open, leaves a file of that name as
         // it was.
         ScriptRecorder recorder;
         std::string error;
-        if (status == 0 && !opt.recordScript.empty()) {
+        if (status == 0 && !ending && !opt.recordScript.empty()) {
             if (!recorder.open(opt.recordScript, window.now(), error)) {
                 std::cerr << "tavrix-sim: " << error << "\n";
                 status = 2;
@@ -140,7 +152,7 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
                 window.recordTo(&recorder);
             }
         }
-        if (status == 0 && !window.open()) status = noWindow(std::string("cannot open a window: ") + SDL_GetError());
+        if (status == 0 && !ending && !window.open()) status = noWindow(std::string("cannot open a window: ") + SDL_GetError());
         if (window.ok() && recorder.recording() && !recorder.place(error)) {
             std::cerr << "tavrix-sim: " << error << "\n";
             status = 2;

@@ -4,7 +4,10 @@
 // the same frames; the option and its bad paths through runWindow; and the real program under
 // Xvfb, driven by xdotool with the mouse and the PC keyboard, against its headless replay.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -20,6 +23,7 @@
 #include "host/window/script_recorder.h"
 #include "host/window/window.h"
 #include "host/skin/window_picture.h"
+#include "storage/temp_file.h"
 #include "run_window_fixture.h"
 #include "sdl_window_fixture.h"
 #include "xvfb_fixture.h"
@@ -177,6 +181,21 @@ TEST_F(RecordInWindow, APressOffEveryKeyWhileAKeyIsHeldIsWrittenAsTheMouse) {
     EXPECT_EQ(dev.poweredOn, 0);
 }
 
+// A window left alone for longer than a script's longest wait records several waits, each one
+// a script accepts, and the replay still reaches the same moment.
+TEST_F(RecordInWindow, AGapOfDaysIsWrittenAsWaitsAScriptAccepts) {
+    const int64_t day = 24LL * 60 * 60 * 1000;
+    const std::vector<Step> steps = {
+        {key(SDL_KEYDOWN, SDLK_p), 0, "press power\n"},
+        {key(SDL_KEYUP, SDLK_p), 1200, "wait 1200\nrelease power\n"},
+        {key(SDL_KEYDOWN, SDLK_DOWN), 1200 + 2 * day + 5, "wait 86400000\nwait 86400000\nwait 5\npress down\n"},
+        {key(SDL_KEYUP, SDLK_DOWN), 1300 + 2 * day, "wait 95\nrelease down\n"},
+    };
+    const End window = record(1, steps, 1300 + 3 * day, "wait 86400000\n");
+    EXPECT_EQ(dev.poweredOn, 1);
+    expectSameEnd(window, replay(1, fileText(recorded)));
+}
+
 // The recording grows in a file of its own until the window is on the screen: a run that ends
 // before (a bad start script, a window that cannot open) leaves the file of that name as it was,
 // and no other file behind; placed, it replaces that file, or the file a symbolic link names.
@@ -209,6 +228,60 @@ TEST_F(RecordInWindow, TheFileOfThatNameIsKeptUntilTheRecordingIsPlaced) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.script"));
     EXPECT_EQ(fileText(recorded), kHeader + "wait 10\npress power\n");
     EXPECT_EQ(entries().size(), before.size() + 2);
+}
+
+// The recorded script follows the rule of every output: a new file takes the umask's mode, a file
+// replaced keeps its own, a write-protected one is refused and left as it was, and a dangling link
+// gets the file it names made.
+TEST_F(RecordInWindow, ModesAndLinksAsEveryOutputHasThem) {
+    struct Case {
+        const char* what;
+        unsigned oldMode;     // of a file already there; 0: none
+        bool danglingLink;    // the path is a link to a file not yet made
+        std::string refusal;  // "" when written
+        unsigned mode;        // of the file written
+    };
+    const Case cases[] = {
+        {"a new file", 0, false, "", 0640},
+        {"a file replaced", 0604, false, "", 0604},
+        {"a write-protected file", 0444, false, "write-protected", 0444},
+        {"a dangling link", 0, true, "", 0640},
+    };
+    const mode_t saved = umask(027);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / "made.script", link = dir / "link.script";
+        fs::remove(file);
+        fs::remove(link);
+        if (c.oldMode) {
+            std::ofstream(file) << "mine\n";
+            fs::permissions(file, fs::perms(c.oldMode));
+        }
+        if (c.danglingLink) fs::create_symlink(file.filename(), link);
+        const fs::path path = c.danglingLink ? link : file;
+        std::string error;
+        {
+            ScriptRecorder recorder;
+            const bool opened = recorder.open(path.string(), 0, error) && recorder.place(error);
+            EXPECT_EQ(opened, c.refusal.empty()) << error;
+            if (!opened) {
+                EXPECT_EQ(error, "cannot write the key script " + path.string() + " (" + c.refusal + ")");
+                EXPECT_EQ(fileText(file), "mine\n");
+            }
+            recorder.finish(10);
+        }
+        if (c.refusal.empty()) {
+            EXPECT_EQ(fileText(file), kHeader + "wait 10\n");
+        }
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+        if (c.danglingLink) {
+            EXPECT_TRUE(fs::is_symlink(link));
+        }
+        for (const auto& e : fs::directory_iterator(dir)) EXPECT_FALSE(isTempName(e.path())) << e.path();
+    }
+    umask(saved);
 }
 
 // A write that fails (here: the file size limit, as a full disk would) is said once and ends the
@@ -285,6 +358,7 @@ TEST_F(RecordOption, TheOptionAndItsCombinations) {
 
 TEST_F(RecordOption, AFileThatCannotBeWrittenEndsTheRunBeforeTheWindowOpens) {
     fs::create_directories(dir / "a-folder");
+    ASSERT_EQ(mkfifo((dir / "pipe.script").c_str(), 0644), 0);
     const fs::path kept = dir / "kept.script";
     struct Case {
         const char* what;
@@ -297,9 +371,12 @@ TEST_F(RecordOption, AFileThatCannotBeWrittenEndsTheRunBeforeTheWindowOpens) {
     const Case cases[] = {
         {"a missing folder", dir / "no-folder" / "k.script", "", 2,
          "tavrix-sim: cannot write the key script PATH (No such file or directory)\n", ""},
-        {"a folder", dir / "a-folder", "", 2, "tavrix-sim: cannot write the key script PATH (Is a directory)\n", ""},
+        {"a folder", dir / "a-folder", "", 2, "tavrix-sim: cannot write the key script PATH (a folder)\n", ""},
         {"a full disk", "/dev/full", "", 2, "tavrix-sim: cannot write the key script PATH (No space left on device)\n",
          ""},
+        // Refused at once, never waited on: the start is not held up.
+        {"a pipe that no program reads", dir / "pipe.script", "", 2,
+         "tavrix-sim: cannot write the key script PATH (a pipe that no program reads)\n", ""},
         // A bad start script ends the run before the recording is made: the file is as it was.
         {"a bad start script", kept, "hold power 1000\nfly\n", 2, "script line 2: unknown command 'fly'\n", "mine\n"},
     };
@@ -325,6 +402,27 @@ TEST_F(RecordOption, AFileThatCannotBeWrittenEndsTheRunBeforeTheWindowOpens) {
             EXPECT_EQ(fileText(c.record), c.content);
         }
     }
+}
+
+// A pipe that a program reads is written straight into, as the lines happen.
+TEST_F(RecordOption, APipeThatAProgramReadsIsWrittenStraightInto) {
+    const fs::path pipe = dir / "pipe.script";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Options opt;
+    opt.recordScript = pipe.string();
+    std::string err;
+    int shown;
+    EXPECT_EQ(runOnce(opt, 1920, 1040, err, shown), 0) << err;
+    EXPECT_EQ(shown, 1);
+    char buf[4096];
+    const ssize_t n = read(reader, buf, sizeof buf);
+    close(reader);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buf, size_t(n)).substr(0, kHeader.size()), kHeader);
+    EXPECT_TRUE(fs::is_fifo(pipe)) << "the pipe stays a pipe";
+    for (const auto& e : fs::directory_iterator(dir)) EXPECT_FALSE(isTempName(e.path())) << e.path();
 }
 
 // With --script the recording starts with the start script's lines (its pictures as comments), so
@@ -480,7 +578,7 @@ TEST_F(RecordRealWindow, TheReplayOfWhatWasDoneReachesTheSameFrames) {
     const std::string lcdShot = printed("tavrix-lcd-");
     pcKeys("key shift+F12");
     const std::string windowShot = printed("tavrix-window-");
-    EXPECT_EQ(xvfb::stop(sim), 0) << xvfb::fileText(dir / "sim.log");
+    EXPECT_EQ(xvfb::stop(sim), xvfb::kEndedBySigterm) << xvfb::fileText(dir / "sim.log");
     sim = -1;
 
     std::string text = xvfb::fileText(recordedFile);

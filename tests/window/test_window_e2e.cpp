@@ -69,7 +69,8 @@ TEST_P(RealWindow, HoldingPowerShowsWhatTheHeadlessRunWrites) {
 
     const int status = stop(sim);
     sim = -1;
-    EXPECT_EQ(status, 0) << "SIGTERM closes the window cleanly:\n" << fileText(dir / "sim.log");
+    EXPECT_EQ(status, kEndedBySigterm) << "SIGTERM closes the window, then ends the program by it:\n"
+                                       << fileText(dir / "sim.log");
     std::ifstream f(dir / "data" / "serv" / "settings", std::ios::binary);
     EXPECT_TRUE(std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {}) == settingsBefore)
         << "closing saves nothing";

@@ -2,6 +2,8 @@
 // window as it is shown, at its scale, into the shots folder, until F9 again or the window closes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 
 #include "decoded_animation.h"
@@ -78,6 +80,31 @@ TEST_F(WindowRecording, ClosingTheWindowWhileRecordingWritesTheFile) {
     EXPECT_EQ(a.w, 400);
     EXPECT_EQ(a.totalMs(), 1400) << "until the window closed";
     EXPECT_FALSE(partFileLeft(file));
+}
+
+// The pictures and the recording the window writes are made as an ordinary open makes a file:
+// the umask's mode, like every other output.
+TEST_F(WindowRecording, ShotsAndRecordingsTakeTheUmasksMode) {
+    const mode_t saved = umask(027);
+    std::vector<std::string> files;
+    {
+        SdlWindow w(config(1));
+        w.handleEvent(key(SDL_KEYDOWN, SDLK_F12), 100);
+        files.push_back(w.lastShot());
+        w.handleEvent(key(SDL_KEYDOWN, SDLK_F12, KMOD_LSHIFT), 200);
+        files.push_back(w.lastShot());
+        tapPcKey(w, SDLK_F9, 300);
+        tapPcKey(w, SDLK_F9, 400);
+        files.push_back(w.lastRecording());
+    }
+    umask(saved);
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        struct stat st {};
+        ASSERT_EQ(stat(f.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_FALSE(partFileLeft(f));
+    }
 }
 
 }  // namespace

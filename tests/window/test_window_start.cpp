@@ -181,7 +181,7 @@ TEST_P(ScriptThenRealWindow, ShowsWhatTheHeadlessRunWrites) {
     if (fs::exists(dir / "start.png")) {
         EXPECT_TRUE(readPicture(dir / "start.png").px == ref.px) << "the script's own `window` picture";
     }
-    EXPECT_EQ(xvfb::stop(sim), 0);
+    EXPECT_EQ(xvfb::stop(sim), xvfb::kEndedBySigterm);
     sim = -1;
     EXPECT_EQ(xvfb::fileText(dir / "sim.log"), "") << "nothing said when everything is fine";
 }

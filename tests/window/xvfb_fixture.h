@@ -46,12 +46,17 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::string& disp
     _exit(127);
 }
 
-// Ends a process we started: SIGTERM, then SIGKILL if it does not go; its exit status or -1.
+// The status a shell reports for a process ended by SIGTERM.
+constexpr int kEndedBySigterm = 128 + SIGTERM;
+
+// Ends a process we started: SIGTERM, then SIGKILL if it does not go; its exit status, 128 + the
+// signal that ended it (as a shell reports it), or -1 when it had to be killed.
 inline int stop(pid_t pid) {
     kill(pid, SIGTERM);
     int status = 0;
     for (auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
         std::this_thread::sleep_for(10ms);
     }
     kill(pid, SIGKILL);

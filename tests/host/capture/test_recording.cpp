@@ -47,8 +47,8 @@ Picture manyColours(int w, int h, int n) {
     return p;
 }
 
-std::unique_ptr<FrameWriter> openWriter(const Format& f, const std::string& path, int w, int h, std::string& error) {
-    return f.unitMs == 10 ? openGifWriter(path, w, h, error) : openApngWriter(path, w, h, error);
+std::unique_ptr<FrameWriter> openWriter(const Format& f, std::FILE* file, int w, int h, std::string& error) {
+    return f.unitMs == 10 ? openGifWriter(file, w, h, error) : openApngWriter(file, w, h, error);
 }
 
 class Recording : public ProgramTest {
@@ -64,7 +64,9 @@ protected:
     DecodedAnimation writeAndDecode(const Format& f, const std::vector<Written>& frames, std::string& error) {
         const std::string path = at(std::string("w") + f.ending);
         const int w = frames[0].picture->w, h = frames[0].picture->h;
-        auto writer = openWriter(f, path, w, h, error);
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+        if (!file) return {};
+        auto writer = openWriter(f, file.get(), w, h, error);
         if (!writer) return {};
         for (const Written& fr : frames) {
             const Picture& p = *fr.picture;
@@ -72,6 +74,8 @@ protected:
                 return {};
         }
         if (!writer->finish(error)) return {};
+        writer.reset();
+        if (std::fflush(file.get()) != 0) return {};
         return decode(path);
     }
 };
@@ -321,7 +325,8 @@ TEST_F(Recording, BadRecordAndStopLinesStopTheScriptWithStatusTwoAndLeaveNoFile)
         {"record " + first, "stop now", "stop takes nothing"},
         {"record " + first, "record " + at("second.apng"), "already recording to " + first + " (stop it first)"},
         {"wait 10", "record", "record takes a path, and 'window' for the window picture"},
-        {"wait 10", "record /nonexistent-folder/x.gif", "cannot write /nonexistent-folder/x.gif"},
+        {"wait 10", "record /nonexistent-folder/x.gif",
+         "cannot write /nonexistent-folder/x.gif (No such file or directory)"},
         {"wait 10", "record " + at("folder.gif"), "cannot write " + at("folder.gif") + " (a folder)"},
         {"wait 10", "record clip.bmp", "recording path must end in .gif, .apng or .png: clip.bmp"},
         {"wait 10", "record clip.gif.part", "recording path must end in .gif, .apng or .png: clip.gif.part"},

@@ -98,8 +98,8 @@ TEST_F(ScreenState, BadPathsStopTheScript) {
         {"state", "state takes a path"},
         {"state s.txt", "state path must end in .json: s.txt"},
         {"state .json", "state path must end in .json: .json"},
-        {"state " + missing, "cannot write " + missing},
-        {"state " + folder, "cannot write " + folder},
+        {"state " + missing, "cannot write " + missing + " (No such file or directory)"},
+        {"state " + folder, "cannot write " + folder + " (a folder)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -94,7 +94,7 @@ TEST_F(Script, BadLinesStopTheScriptWithStatusTwo) {
         {"hold enter", "hold takes a key and milliseconds"},
         {"mouse left 1 2", "mouse takes down or up, then X Y"},
         {"mouse down 1 y", "bad coordinate '1 y'"},
-        {"lcd /nonexistent-folder/x.png", "cannot write /nonexistent-folder/x.png"},
+        {"lcd /nonexistent-folder/x.png", "cannot write /nonexistent-folder/x.png (No such file or directory)"},
         {"lcd frame.bmp", "picture path must end in .raw or .png: frame.bmp"},
         {"window w.png", "this host has no window picture"},
     };

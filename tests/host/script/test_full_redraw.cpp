@@ -36,7 +36,7 @@ TEST_F(FullRedrawTest, EveryEventPaintsEveryPixel) {
         resetInstrument();
         SimHost host;
         ASSERT_EQ(run(host, c.script), 0);
-        ASSERT_NE(currentScreen(), nullptr);
+        ASSERT_NE(currentScreenId(), kNoScreen);
         *saved = dev;
         const uint32_t noise = noise_detail::state;
 

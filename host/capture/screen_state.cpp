@@ -31,30 +31,11 @@ struct Screen {
     Json tab, mode, view, page, dialog, selected, editing, digit, entry, measurement, markers, channelRange;
 };
 
-// A screen text as a name: the tilde (a narrow space) read as a space, the micro sign (code 1) as
-// "u", the capital delta (code 5) as "Delta", runs of blanks as one, and the box padding at
-// either end dropped.
-std::string shown(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const std::string_view piece = c == '~'      ? " "
-                                       : c == '\x01' ? "u"
-                                       : c == '\x05' ? "Delta"
-                                                     : std::string_view(&c, 1);
-        for (const char p : piece) {
-            if (p == ' ' && (out.empty() || out.back() == ' ')) continue;
-            out += p;
-        }
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
-Json text(std::string_view t) { return Json::string(shown(t)); }
+Json text(std::string_view t) { return Json::string(shownText(t)); }
 
 // The name a label stands for: the label as shown, without the colon after it ("M1:" is M1).
 Json labelName(std::string_view label) {
-    std::string name = shown(label);
+    std::string name = shownText(label);
     if (!name.empty() && name.back() == ':') name.pop_back();
     return Json::string(name);
 }
@@ -406,6 +387,22 @@ Json settingsObject() {
 }
 
 }  // namespace
+
+std::string shownText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const std::string_view piece = c == '~'      ? " "
+                                       : c == '\x01' ? "u"
+                                       : c == '\x05' ? "Delta"
+                                                     : std::string_view(&c, 1);
+        for (const char p : piece) {
+            if (p == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += p;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
 
 std::string screenStateJson() {
     Screen s;

@@ -20,6 +20,7 @@
 #include "core/device_state.h"
 #include "core/dispatch.h"
 #include "core/power.h"
+#include "core/screen_table.h"
 #include "host/common/script.h"
 #include "host/common/sim_host.h"
 #include "lcd/framebuffer.h"

@@ -1,6 +1,7 @@
 #include "core/dispatch.h"
 
 #include "core/device_state.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"

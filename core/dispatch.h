@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "core/keys.h"
-#include "core/screen_table.h"
 
 // The shut-down dialog's question and answers (ShutdownChoice::No, Yes), as drawn.
 inline constexpr const char* kShutdownQuestion = "Shut down:";

@@ -6,8 +6,8 @@
 
 #include "core/device_state.h"
 
-static_assert(ActiveCpdPage::None == 0 && PassiveCpdPage::None == 0 && TdrPage::None == 0 &&
-                  FwdListPage::None == 0 && FwdSpectrumPage::None == 0 && RtnPage::None == 0,
+static_assert(ActiveCpdPage::None == 0 && PassiveCpdPage::None == 0 && TdrPage::None == 0 && FwdListPage::None == 0 &&
+                  FwdSpectrumPage::None == 0 && RtnPage::None == 0,
               "0 closes the pop-up of every view");
 
 // Opens `popup` in the view's page byte, the softkey cell (0..3) that opened it drawn selected.

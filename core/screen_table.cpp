@@ -128,8 +128,8 @@ constexpr bool rowsInOrder() {
 static_assert(std::size(kScreens) == kScreenCount, "every screen has its row");
 static_assert(rowsInOrder(), "rows in the order of ScreenId");
 
-constexpr ScreenRow kNoScreenRow{kNoScreen, nullptr, nullptr, nullptr, nullptr, kNone, nullptr, kNoEdit, kNoRows,
-                                 nullptr};
+constexpr ScreenRow kNoScreenRow{kNoScreen, nullptr, nullptr, nullptr, nullptr,
+                                 kNone,     nullptr, kNoEdit, kNoRows, nullptr};
 
 // The first screen of each mode, in Mode order.
 constexpr ScreenId kModeFirstScreens[] = {S::ModesList, S::CpdChooser, S::TdrDeviceChooser, S::SaChooser,

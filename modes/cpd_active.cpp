@@ -48,8 +48,7 @@ void drawActiveCpd() {
     drawCpdAxis();
     plotTrace(dev.liveTrace, Blue);
     drawCpdMarker(activeCpdMarkerDelayUs());
-    drawSoftkeys(runStopLabel(), "Marker", dev.shortSpan == 1 ? "Scale5" : "Scale1",
-                 "TX level");
+    drawSoftkeys(runStopLabel(), "Marker", dev.shortSpan == 1 ? "Scale5" : "Scale1", "TX level");
     if (dev.activeCpdPage == ActiveCpdPage::Marker) drawMarkerModePopup();
     if (dev.activeCpdPage == ActiveCpdPage::TxLevel) drawTxLevelPopup();
 }

@@ -71,8 +71,7 @@ void drawCpdWarning() {
     drawQuestion();
     dev.textBoxWidth = 0;
     lcdDrawText(68, 43, answerFlags(dev.cursor == CpdWarningChoice::No), kCpdAttentionAnswers[CpdWarningChoice::No]);
-    lcdDrawText(164, 43, answerFlags(dev.cursor == CpdWarningChoice::Yes),
-                kCpdAttentionAnswers[CpdWarningChoice::Yes]);
+    lcdDrawText(164, 43, answerFlags(dev.cursor == CpdWarningChoice::Yes), kCpdAttentionAnswers[CpdWarningChoice::Yes]);
     drawSoftkeys("", "", "", "Back");
 }
 

@@ -2,7 +2,6 @@
 // list markers with their read-outs, and the pop-up that sets the range.
 #include <cstdio>
 #include <initializer_list>
-
 #include <iterator>
 
 #include "core/device_state.h"

@@ -85,8 +85,7 @@ void drawTdr() {
         lcdDrawText(232, kDistanceY, TF_RIGHT | TF_WHITE_BOX, r.distance);
     }
     // The fourth softkey names the span it switches to.
-    drawSoftkeys(runStopLabel(), "Marker", "Spectr",
-                 dev.shortSpan == 1 ? "Scale4" : "Scale1");
+    drawSoftkeys(runStopLabel(), "Marker", "Spectr", dev.shortSpan == 1 ? "Scale4" : "Scale1");
     if (dev.tdrPage == TdrPage::Marker) drawMarkerModePopup();
 }
 

@@ -9,9 +9,9 @@
 // Calibration name has 20 characters and fills its 160-pixel box.
 inline constexpr const char* kGeneralRows[6] = {"~Standard", "~VOP, %", "~Cable", "~Scale", "~RTN band", "~TX mode"};
 inline constexpr const char* kBluetoothRows[3] = {" Activation", " Name", " PIN"};
-inline constexpr const char* kCalibrationRows[6] = {"Tuner clk offset, Hz", "Passive CPD radar,\001s",
+inline constexpr const char* kCalibrationRows[6] = {"Tuner clk offset, Hz",    "Passive CPD radar,\001s",
                                                     "Active CPD radar, \001s", "RTN SA,           dB",
-                                                    "FWD SA,           dB", "Leakage detector, dB"};
+                                                    "FWD SA,           dB",    "Leakage detector, dB"};
 
 void drawGeneralPage();
 uint8_t onGeneralPageKey(KeyCode key);

@@ -13,7 +13,7 @@
 namespace {
 
 // The rows in the order of their mode and page numbers: row r opens mode r, or settings page r.
-static_assert(Mode::CpdRadar == 1 && Mode::Leakage == 4 && Mode::Count == 5, "Modes list rows");
+static_assert(Mode::CpdRadar == 1 && std::size(kModeListRows) == Mode::Count - 1, "one Modes list row per mode");
 static_assert(SettingsPage::General == 1 && SettingsPage::Calibration == 3, "Settings list rows");
 constexpr uint8_t kModeRowCount = std::size(kModeListRows), kSettingsRowCount = std::size(kSettingsListRows);
 

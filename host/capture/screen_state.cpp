@@ -283,7 +283,8 @@ void describeLeakageMeasurement(Screen& s) {
     const long long uv = leakageMicrovoltsPerMetre(source[dev.markerPos < kTraceCapacity ? dev.markerPos : 0]);
     char level[40];
     formatInt(level, sizeof level, uv, kLeakageLevelUnit);
-    s.markers = Json::array().push(singleMarker(MarkerMode::Max).add("level", readout(level, kLeakageLevelUnit, "uV/m")));
+    s.markers =
+        Json::array().push(singleMarker(MarkerMode::Max).add("level", readout(level, kLeakageLevelUnit, "uV/m")));
 }
 
 // Both radars: the marker's delay and the distance it stands for.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/dispatch.h"
+#include "core/screen_table.h"
 #include "core/power.h"
 #include "host/common/composed_host.h"
 #include "host_fixture.h"

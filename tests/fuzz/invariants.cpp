@@ -75,7 +75,7 @@ void checkScreen() {
     }
     // The TDR return view keeps the 10 dB scale its entry sets: its Settings pop-up edits the TX
     // level instead.
-    if (d.mode == Mode::Tdr && spectrum) {
+    if (inTdrReturnView() && spectrum) {
         need(d.settings.rtnScaleIndex == 1 && d.chartSpanDb == 80, "TDR return view scale", d.chartSpanDb);
         for (int i = 0; i < d.traceLength; ++i)
             need(std::isfinite(d.liveTrace[i]) && std::isfinite(d.noiseTrace[i]), "TDR return trace finite", i);
@@ -100,7 +100,8 @@ void checkScreen() {
 
     // Leakage detector: the six digits of the edited frequency; on the measurement screen the
     // narrow chart, the marker on it and finite levels in both traces.
-    if (id == ScreenId::LeakageSetup && d.editing) inRange(d.digitCursor, 0, kLeakageDigits - 1, "leakage digit cursor");
+    if (id == ScreenId::LeakageSetup && d.editing)
+        inRange(d.digitCursor, 0, kLeakageDigits - 1, "leakage digit cursor");
     if (id == ScreenId::LeakageMeasurement) {
         need(d.chartX0 == 26 && d.chartX1 == 206, "leakage chart columns", d.chartX0 * 1000 + d.chartX1);
         need(d.traceLength == d.chartX1 - d.chartX0, "leakage trace has one sample per plot column", d.traceLength);

@@ -149,8 +149,9 @@ TEST_F(ScreenState, TheScreenCasesReachEveryScreen) {
         reached.insert(currentScreenId());
     }
     for (size_t i = 0; i < kScreenCount; ++i)
-        EXPECT_TRUE(reached.count(ScreenId(i))) << "no case in screen_cases.h reaches " << screenRow(ScreenId(i)).view
-                                                << " / " << (screenRow(ScreenId(i)).page ? screenRow(ScreenId(i)).page : "-");
+        EXPECT_TRUE(reached.count(ScreenId(i)))
+            << "no case in screen_cases.h reaches " << screenRow(ScreenId(i)).view << " / "
+            << (screenRow(ScreenId(i)).page ? screenRow(ScreenId(i)).page : "-");
 }
 
 TEST_F(ScreenState, TheCommandWritesTheDocumentAndReplacesAnOlderFile) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dispatch.h"
+#include "core/screen_table.h"
 #include "host_fixture.h"
 #include "screen_cases.h"
 #include "sim/noise.h"

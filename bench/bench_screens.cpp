@@ -20,6 +20,7 @@
 #include "core/device_state.h"
 #include "core/dispatch.h"
 #include "core/power.h"
+#include "core/screen_table.h"
 #include "host/common/script.h"
 #include "host/common/sim_host.h"
 #include "lcd/framebuffer.h"
@@ -54,7 +55,7 @@ bool reach(const ScreenCase& c, SimHost& host) {
     std::istringstream script(c.script);
     std::ostringstream err;
     if (runScript(script, host, err) != 0) return false;
-    return currentScreen() != nullptr;
+    return currentScreenId() != kNoScreen;
 }
 
 void ScreenEvent(benchmark::State& state, const ScreenCase* c) {
@@ -63,7 +64,7 @@ void ScreenEvent(benchmark::State& state, const ScreenCase* c) {
         state.SkipWithError("the script does not reach the screen");
         return;
     }
-    const ScreenHandler screen = currentScreen();
+    const ScreenId screen = currentScreenId();
     const bool tick = c->event == KeyRefresh;
     bool generated = true;
     for (auto _ : state) {
@@ -72,7 +73,7 @@ void ScreenEvent(benchmark::State& state, const ScreenCase* c) {
         benchmark::ClobberMemory();
     }
     if (!generated) state.SkipWithError("no generator runs on this screen");
-    if (currentScreen() != screen) state.SkipWithError("the event left the screen");
+    if (currentScreenId() != screen) state.SkipWithError("the event left the screen");
 }
 
 double budget(ScreenKind k) {

@@ -1,138 +1,11 @@
 #include "core/dispatch.h"
 
 #include "core/device_state.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
-#include "modes/cpd_radar.h"
-#include "modes/fwd_analyzer.h"
-#include "modes/leakage.h"
-#include "modes/markers.h"
-#include "modes/rtn_analyzer.h"
-#include "modes/tdr.h"
 #include "storage/settings.h"
-#include "ui/pages.h"
-#include "ui/screens.h"
-
-// Screens not built yet route to nullptr: every key for them draws nothing and returns 0.
-namespace {
-
-uint8_t infoPageKey(KeyCode) {
-    drawInfoPage();
-    return 0;
-}
-
-ScreenHandler settingsScreen() {
-    switch (dev.settingsPage) {
-    case SettingsPage::List: return onSettingsListKey;
-    case SettingsPage::General: return onGeneralPageKey;
-    case SettingsPage::Bluetooth: return onBluetoothPageKey;
-    case SettingsPage::Calibration: return onCalibrationPageKey;
-    case SettingsPage::Password: return onPasswordPageKey;
-    default: return nullptr;
-    }
-}
-
-ScreenHandler cpdScreen() {
-    switch (dev.cpdView) {
-    case CpdView::Chooser: return onCpdChooserKey;  // also the attention question
-    case CpdView::Active:
-        switch (dev.activeCpdPage) {
-        case ActiveCpdPage::None: return onActiveCpdKey;
-        case ActiveCpdPage::Marker: return onActiveCpdMarkerKey;
-        case ActiveCpdPage::TxLevel: return onActiveCpdTxLevelKey;
-        default: return nullptr;
-        }
-    case CpdView::Passive:
-        switch (dev.passiveCpdPage) {
-        case PassiveCpdPage::None: return onPassiveCpdKey;
-        case PassiveCpdPage::Marker: return onPassiveCpdMarkerKey;
-        case PassiveCpdPage::Settings: return onPassiveCpdSettingsKey;
-        default: return nullptr;
-        }
-    default: return nullptr;
-    }
-}
-
-ScreenHandler tdrScreen() {
-    switch (dev.tdrView) {
-    case TdrView::DeviceChooser: return onDeviceChooserKey;
-    case TdrView::Trace:
-        switch (dev.tdrPage) {
-        case TdrPage::None: return onTdrKey;
-        case TdrPage::Marker: return onTdrMarkerKey;
-        default: return nullptr;
-        }
-    case TdrView::Spectrum:
-        switch (dev.rtnPage) {  // the trace pop-up is never opened in this view
-        case RtnPage::None: return onRtnSpectrumKey;
-        case RtnPage::Marker: return onMarkerPopupKey;
-        case RtnPage::Settings: return onSpectrumSettingsKey;
-        default: return nullptr;
-        }
-    default: return nullptr;
-    }
-}
-
-ScreenHandler analyzerScreen() {
-    switch (dev.saView) {
-    case SaView::Chooser: return onSaChooserKey;
-    case SaView::Forward:
-        switch (dev.fwdView) {
-        case FwdView::Levels:
-            switch (dev.fwdListPage) {
-            case FwdListPage::None: return onChannelLevelsKey;
-            case FwdListPage::Range: return onChannelRangeKey;
-            default: return nullptr;
-            }
-        case FwdView::Table: return onChannelTableKey;
-        case FwdView::Spectrum:
-            switch (dev.fwdSpectrumPage) {
-            case FwdSpectrumPage::None: return onFwdSpectrumKey;
-            case FwdSpectrumPage::Marker: return onMarkerPopupKey;
-            default: return nullptr;
-            }
-        default: return nullptr;
-        }
-    case SaView::Return:
-        switch (dev.rtnPage) {
-        case RtnPage::None: return onRtnSpectrumKey;
-        case RtnPage::Marker: return onMarkerPopupKey;
-        case RtnPage::Trace: return onTracePopupKey;
-        case RtnPage::Settings: return onSpectrumSettingsKey;
-        default: return nullptr;
-        }
-    default: return nullptr;
-    }
-}
-
-ScreenHandler modesScreen() {
-    switch (dev.mode) {
-    case Mode::None: return onModesListKey;
-    case Mode::CpdRadar: return cpdScreen();
-    case Mode::Tdr: return tdrScreen();
-    case Mode::SpectrumAnalyzer: return analyzerScreen();
-    case Mode::Leakage:
-        switch (dev.leakageView) {
-        case LeakageView::Setup: return onLeakageSetupKey;
-        case LeakageView::Measurement: return onLeakageKey;
-        default: return nullptr;
-        }
-    default: return nullptr;
-    }
-}
-
-}  // namespace
-
-ScreenHandler currentScreen() {
-    switch (dev.topTab) {
-    case Tab::Modes: return modesScreen();
-    case Tab::Settings: return settingsScreen();
-    case Tab::BrightnessVolume: return onBrightnessVolumeKey;
-    case Tab::Info: return infoPageKey;
-    default: return nullptr;
-    }
-}
 
 uint8_t dispatchKey(KeyCode key) {
     if (key == KeyShutdownRequest) {
@@ -147,7 +20,8 @@ uint8_t dispatchKey(KeyCode key) {
         key = KeyShow;
     }
     key = filterTabKey(key);
-    ScreenHandler h = currentScreen();
+    // Screens not built yet have no handler: every key for them draws nothing and returns 0.
+    const ScreenHandler h = currentScreenRow().onKey;
     return h ? h(key) : 0;
 }
 
@@ -191,10 +65,10 @@ void drawShutdownDialog() {
     drawTabHeader();
     dev.textBoxWidth = 0;
     const int T = dev.headerRect.bottom;
-    lcdDrawText(116, T - 45, TF_CENTER, "Shut down:");
+    lcdDrawText(116, T - 45, TF_CENTER, kShutdownQuestion);
     lcdDrawText(68, T - 90, TF_FRAME | TF_CENTER | (dev.shutdownChoice == ShutdownChoice::No ? TF_SELECTED : 0),
-                " NO ");
+                kShutdownAnswers[ShutdownChoice::No]);
     lcdDrawText(164, T - 90, TF_FRAME | TF_CENTER | (dev.shutdownChoice == ShutdownChoice::Yes ? TF_SELECTED : 0),
-                " YES ");
+                kShutdownAnswers[ShutdownChoice::Yes]);
     drawSoftkeys("Modes", "Settings", "****", "Info");
 }

@@ -4,7 +4,9 @@
 
 #include "core/keys.h"
 
-using ScreenHandler = uint8_t (*)(KeyCode);
+// The shut-down dialog's question and answers (ShutdownChoice::No, Yes), as drawn.
+inline constexpr const char* kShutdownQuestion = "Shut down:";
+inline constexpr const char* kShutdownAnswers[2] = {" NO ", " YES "};
 
 // Routes a key: shut-down dialog first, then the tab keys, then the current screen's handler.
 // Returns 0, or ResultShutdown after a confirmed shut-down. Never presents the frame.
@@ -14,5 +16,3 @@ KeyCode filterTabKey(KeyCode key);
 // The dialog's keys; returns 0, ResultShutdown, or KeyShow when the dialog has closed.
 uint8_t shutdownDialogKey(KeyCode key);
 void drawShutdownDialog();
-// The handler of the current screen, or nullptr where no screen is defined for the state.
-ScreenHandler currentScreen();

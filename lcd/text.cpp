@@ -85,7 +85,14 @@ void setVectorGlyphs(bool on) {
 
 void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) { drawGlyphWord(x, y, scaledPixel(colour), ch); }
 
+namespace {
+DrawnTextHook gDrawnTextHook = nullptr;
+}  // namespace
+
+void setDrawnTextHook(DrawnTextHook hook) { gDrawnTextHook = hook; }
+
 void lcdDrawText(int x, int y, TextFlags flags, const char* text) {
+    if (gDrawnTextHook) gDrawnTextHook(text);
     // Width and box width are bytes, as on the instrument: a text wider than 255 px wraps.
     uint8_t W = uint8_t(textWidth(text));
     uint8_t B = dev.textBoxWidth ? dev.textBoxWidth : W;

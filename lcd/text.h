@@ -22,3 +22,7 @@ void lcdDrawText(int x, int y, TextFlags flags, const char* text);
 // A glyph inside the LCD is drawn with vector stores where the processor has them (the default).
 // Off, every glyph takes the plain path, as on a processor without them; for tests.
 void setVectorGlyphs(bool on);
+// For tests: a function lcdDrawText calls with every text before it draws it, or nullptr (the
+// start) for none.
+using DrawnTextHook = void (*)(const char* text);
+void setDrawnTextHook(DrawnTextHook hook);

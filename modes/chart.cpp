@@ -308,14 +308,13 @@ void mergeMaxHold(int count, const float* live, float* hold) {
 uint8_t holdForTxMode() { return dev.settings.txMode == TxMode::Single ? 1 : 0; }
 
 void drawMarkerModePopup() {
-    static const char* const labels[3] = {"~OFF", "~Max", "~Normal"};
     const int x0 = dev.chartX0, y0 = dev.chartY0;
     lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
     lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
     dev.textBoxWidth = 99;
     lcdDrawText(x0 + 8, y0 + 47, TF_FRAME, "Marker");
     dev.textBoxWidth = 51;
-    drawListRows(x0 + 107, y0 + 62, 3, dev.markerMode, labels);
+    drawListRows(x0 + 107, y0 + 62, 3, dev.markerMode, kMarkerModeRows);
     dev.textBoxWidth = 0;
 }
 

@@ -5,6 +5,11 @@
 
 inline constexpr float kNoSignal = -100.0f;  // what every trace is cleared to
 
+// The marker modes (MarkerMode::Off, Max, Normal) as the Marker pop-ups draw them.
+inline constexpr const char* kMarkerModeRows[3] = {"~OFF", "~Max", "~Normal"};
+// The label before the read-outs of the one marker of the TDR, radar and leakage charts.
+inline constexpr const char* kMkrLabel = "Mkr:";
+
 // Label and colour of a ChannelKind (0 Noise, 1 Analog, 2 QAM, 3 OFDM).
 const char* channelKindLabel(uint8_t kind);
 uint8_t channelKindColour(uint8_t kind);

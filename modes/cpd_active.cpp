@@ -1,31 +1,27 @@
 // The active CPD radar: the radar sends its own test signal down the forward path and plots the
 // echo over 1 or 5 us, with the Marker and TX level pop-ups.
+#include <iterator>
+
 #include "core/device_state.h"
+#include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
 #include "modes/cpd_radar.h"
-#include "modes/entries.h"
 #include "sim/cpd_gen.h"
 
 namespace {
 
-constexpr uint8_t kTxLevels = 3;
-
-void closePopup() {
-    dev.activeCpdPage = ActiveCpdPage::None;
-    dev.selectedSoftkey = kNoSoftkey;
-}
+constexpr uint8_t kTxLevels = std::size(kActiveCpdTxLevels);
 
 void drawTxLevelPopup() {
-    static const char* const levels[kTxLevels] = {" 40 dBmV", " 35 dBmV", " 30 dBmV"};
     const int x = dev.softkeyCellX[3];  // the box stands on the softkey bar above F4
     lcdFillRect(x, 18, 231, 63, White);
     lcdFrameRect(x, 18, 231, 63, Black);
     dev.textBoxWidth = 99;
-    drawListRows(x, 65, 3, dev.settings.activeCpdTxLevel, levels);
+    drawListRows(x, 65, kTxLevels, dev.settings.activeCpdTxLevel, kActiveCpdTxLevels);
     dev.textBoxWidth = 0;
 }
 
@@ -52,8 +48,7 @@ void drawActiveCpd() {
     drawCpdAxis();
     plotTrace(dev.liveTrace, Blue);
     drawCpdMarker(activeCpdMarkerDelayUs());
-    drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", dev.shortSpan == 1 ? "Scale5" : "Scale1",
-                 "TX level");
+    drawSoftkeys(runStopLabel(), "Marker", dev.shortSpan == 1 ? "Scale5" : "Scale1", "TX level");
     if (dev.activeCpdPage == ActiveCpdPage::Marker) drawMarkerModePopup();
     if (dev.activeCpdPage == ActiveCpdPage::TxLevel) drawTxLevelPopup();
 }
@@ -69,19 +64,13 @@ uint8_t onActiveCpdKey(KeyCode key) {
         dev.cpdView = CpdView::Chooser;
         drawCpdChooser();
         return 0;
-    case KeyF1: dev.measurementHold = dev.measurementHold ? 0 : 1; break;
-    case KeyF2:
-        dev.activeCpdPage = ActiveCpdPage::Marker;
-        dev.selectedSoftkey = 1;
-        break;
+    case KeyF1: toggleMeasurementHold(); break;
+    case KeyF2: openPopup(dev.activeCpdPage, ActiveCpdPage::Marker, 1); break;
     case KeyF3:
         dev.shortSpan = dev.shortSpan ? 0 : 1;
         clearTrace(dev.traceLength, dev.liveTrace);  // the old sweep belongs to the other span
         break;
-    case KeyF4:
-        dev.activeCpdPage = ActiveCpdPage::TxLevel;
-        dev.selectedSoftkey = 3;
-        break;
+    case KeyF4: openPopup(dev.activeCpdPage, ActiveCpdPage::TxLevel, 3); break;
     default: break;
     }
     drawActiveCpd();
@@ -91,7 +80,7 @@ uint8_t onActiveCpdKey(KeyCode key) {
 // The sweeps go on under both pop-ups; the marker stays where it is while one is open.
 uint8_t onActiveCpdMarkerKey(KeyCode key) {
     if (key == KeyEnter || key == KeyExit) {
-        closePopup();
+        closePopup(dev.activeCpdPage);
         dev.measurementHold = holdForTxMode();
     }
     stepCpdMarkerMode(key);
@@ -100,7 +89,7 @@ uint8_t onActiveCpdMarkerKey(KeyCode key) {
 }
 
 uint8_t onActiveCpdTxLevelKey(KeyCode key) {
-    if (key == KeyEnter || key == KeyExit) closePopup();
+    if (key == KeyEnter || key == KeyExit) closePopup(dev.activeCpdPage);
     // The level is chosen and kept for the next start; the simulated echo does not depend on it.
     stepClamp(key, dev.settings.activeCpdTxLevel, kTxLevels);
     drawActiveCpd();

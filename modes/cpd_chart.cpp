@@ -79,7 +79,7 @@ void drawCpdMarker(double delayUs) {
     if (dev.markerMode == MarkerMode::Off) return;
     drawPeakMarker(dev.liveTrace);
     dev.textBoxWidth = 0;
-    lcdDrawText(136, 141, 0, "Mkr:");
+    lcdDrawText(136, 141, 0, kMkrLabel);
     CpdReadout r;
     formatCpdReadout(delayUs, r);
     lcdDrawText(232, 141, TF_RIGHT | TF_WHITE_BOX, r.delay);

@@ -1,12 +1,12 @@
 // The CPD radar's first screen: Active or Passive, between the arrow tags of the two inputs, and
 // the attention question in front of the active radar, which disturbs the forward path.
 #include "core/device_state.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
 #include "modes/cpd_radar.h"
 #include "modes/entries.h"
-#include "ui/screens.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ void backToChooser() {
     drawCpdChooser();
 }
 
-uint8_t onWarningKey(KeyCode key) {
+}  // namespace
+
+uint8_t onCpdAttentionKey(KeyCode key) {
     switch (key) {
     case KeyEnter:
         if (dev.cursor == CpdWarningChoice::Yes) {
@@ -43,7 +45,13 @@ uint8_t onWarningKey(KeyCode key) {
     return 0;
 }
 
-}  // namespace
+void startCpdChooser() {
+    dev.cursor = Choice::Right;
+    dev.cpdView = CpdView::Chooser;
+    dev.refLevelDbmv = 0;
+    dev.chartSpanDb = 80;
+    drawCpdChooser();
+}
 
 void drawCpdChooser() {
     lcdClear();
@@ -52,8 +60,8 @@ void drawCpdChooser() {
     drawArrowTag(2, "Return", "path input");
     dev.textBoxWidth = 0;
     lcdDrawText(116, 73, TF_CENTER, "CPD radar:");
-    lcdDrawText(52, 43, answerFlags(dev.cursor == Choice::Left), " Active ");
-    lcdDrawText(180, 43, answerFlags(dev.cursor == Choice::Right), " Passive ");
+    lcdDrawText(52, 43, answerFlags(dev.cursor == Choice::Left), kCpdAnswers[0]);
+    lcdDrawText(180, 43, answerFlags(dev.cursor == Choice::Right), kCpdAnswers[1]);
     drawSoftkeys("", "", "", "Back");
 }
 
@@ -62,13 +70,13 @@ void drawCpdWarning() {
     drawTabHeader();
     drawQuestion();
     dev.textBoxWidth = 0;
-    lcdDrawText(68, 43, answerFlags(dev.cursor == CpdWarningChoice::No), " NO ");
-    lcdDrawText(164, 43, answerFlags(dev.cursor == CpdWarningChoice::Yes), " YES ");
+    lcdDrawText(68, 43, answerFlags(dev.cursor == CpdWarningChoice::No), kCpdAttentionAnswers[CpdWarningChoice::No]);
+    lcdDrawText(164, 43, answerFlags(dev.cursor == CpdWarningChoice::Yes), kCpdAttentionAnswers[CpdWarningChoice::Yes]);
     drawSoftkeys("", "", "", "Back");
 }
 
+// The attention question, while open, is a screen of its own (onCpdAttentionKey).
 uint8_t onCpdChooserKey(KeyCode key) {
-    if (dev.cpdWarningOpen == 1) return onWarningKey(key);
     switch (key) {
     case KeyExit:
     case KeyF4: leaveModeTo(Mode::CpdRadar); return 0;

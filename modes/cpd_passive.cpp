@@ -2,12 +2,12 @@
 // window of +-2 us around the echo (swept every 2 s), noise suppression by averaging seven sweeps,
 // and the Marker and Settings pop-ups. The radar is held while a pop-up is open.
 #include "core/device_state.h"
+#include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
 #include "modes/cpd_radar.h"
-#include "modes/entries.h"
 #include "sim/cpd_gen.h"
 
 namespace {
@@ -29,9 +29,9 @@ double markerDelay() {
     return zoomed() ? atColumn - 2 + dev.cpdZoomCentre : atColumn;
 }
 
-void openPopup(uint8_t page, uint8_t softkey) {
-    dev.passiveCpdPage = page;
-    dev.selectedSoftkey = softkey;
+// The radar is held while a pop-up is open.
+void openHeldPopup(uint8_t page, uint8_t softkey) {
+    openPopup(dev.passiveCpdPage, page, softkey);
     dev.measurementHold = 1;
 }
 
@@ -66,7 +66,7 @@ void drawPassiveCpd() {
     const bool standard = dev.cpdNoiseSuppression == NoiseSuppression::Std;
     // In the zoom window F4 names the other noise suppression.
     const char* f4 = !zoomed() ? "Settings" : standard ? "~~Extra~~" : "Normal";
-    drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", zoomed() ? "Back" : "Zoom", f4);
+    drawSoftkeys(runStopLabel(), "Marker", zoomed() ? "Back" : "Zoom", f4);
     if (!standard) drawAveragingBar();
 
     if (dev.passiveCpdPage == PassiveCpdPage::Marker) drawMarkerModePopup();
@@ -87,10 +87,10 @@ uint8_t onPassiveCpdKey(KeyCode key) {
         drawCpdChooser();
         return 0;
     case KeyF1:
-        dev.measurementHold = dev.measurementHold ? 0 : 1;
+        toggleMeasurementHold();
         if (dev.measurementHold == 0) dev.cpdSweepCount = 0;  // Run starts a new average
         break;
-    case KeyF2: openPopup(PassiveCpdPage::Marker, 1); break;
+    case KeyF2: openHeldPopup(PassiveCpdPage::Marker, 1); break;
     case KeyF3:
         // The old sweep stays on the new chart until the next one.
         dev.slowRefresh = zoomed() ? 0 : 1;
@@ -105,7 +105,7 @@ uint8_t onPassiveCpdKey(KeyCode key) {
             dev.measurementHold = 0;
         } else {
             dev.cursor = 1;
-            openPopup(PassiveCpdPage::Settings, 3);
+            openHeldPopup(PassiveCpdPage::Settings, 3);
         }
         break;
     default: break;
@@ -116,8 +116,7 @@ uint8_t onPassiveCpdKey(KeyCode key) {
 
 uint8_t onPassiveCpdMarkerKey(KeyCode key) {
     if (key == KeyEnter || key == KeyExit) {
-        dev.passiveCpdPage = PassiveCpdPage::None;
-        dev.selectedSoftkey = kNoSoftkey;
+        closePopup(dev.passiveCpdPage);
         dev.measurementHold = 0;
     }
     stepCpdMarkerMode(key);

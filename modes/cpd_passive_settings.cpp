@@ -2,8 +2,10 @@
 // suppression. Enter on an edited row confirms it and closes the pop-up; the radar runs again with
 // a fresh average.
 #include <cstdio>
+#include <iterator>
 
 #include "core/device_state.h"
+#include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/steppers.h"
@@ -12,17 +14,15 @@
 
 namespace {
 
-constexpr uint8_t kRows = 4;
+constexpr uint8_t kRows = std::size(kPassiveCpdSettingsRows);
 constexpr uint8_t kDelayScaleRow = 1, kBpfMinRow = 2, kBpfMaxRow = 3, kNoiseRow = 4;
 constexpr uint8_t kBpfLowestMHz = 8, kBpfHighestMHz = 16;
 
 const char* const kDelayScales[2] = {" 5", " 25"};
-const char* const kNoiseSuppressions[2] = {"~High", " Std"};
 
-void closePopup() {
-    dev.editing = 0;
-    dev.passiveCpdPage = PassiveCpdPage::None;
-    dev.selectedSoftkey = kNoSoftkey;
+// The radar runs again once the pop-up closes.
+void closeSettings() {
+    closePopup(dev.passiveCpdPage);
     dev.measurementHold = 0;
 }
 
@@ -55,11 +55,9 @@ void drawPassiveCpdSettings() {
 
     lcdFillRect(34, 48, 208, 108, White);
     lcdFrameRect(34, 48, 208, 108, Black);
-    static const char* const labels[kRows] = {"~Delay scale, \x01s", "~BPF min, MHz", "~BPF max, MHz",
-                                              "~Noise suppression"};
     dev.textBoxWidth = 139;
     dev.listStyle = dev.editing;
-    drawListRows(34, 110, kRows, dev.cursor - 1, labels);
+    drawListRows(34, 110, kRows, dev.cursor - 1, kPassiveCpdSettingsRows);
     dev.listStyle = 0;
 
     dev.textBoxWidth = 35;
@@ -72,9 +70,9 @@ void drawPassiveCpdSettings() {
     } else if (dev.editing && dev.cursor == kBpfMaxRow) {
         lcdDrawText(173, 65, edited, bpfMax);
     } else if (dev.editing && dev.cursor == kNoiseRow) {
-        drawListRows(173, 80, 2, noise, kNoiseSuppressions);
+        drawListRows(173, 80, 2, noise, kNoiseSuppressionTexts);
     } else {
-        const char* const values[kRows] = {kDelayScales[scale], bpfMin, bpfMax, kNoiseSuppressions[noise]};
+        const char* const values[kRows] = {kDelayScales[scale], bpfMin, bpfMax, kNoiseSuppressionTexts[noise]};
         drawListRows(173, 110, kRows, -1, values);
     }
     dev.textBoxWidth = 0;
@@ -82,10 +80,10 @@ void drawPassiveCpdSettings() {
 
 uint8_t onPassiveCpdSettingsKey(KeyCode key) {
     switch (rowKey(key, {kRows, false, false})) {
-    case RowKey::Leave: closePopup(); break;
+    case RowKey::Leave: closeSettings(); break;
     case RowKey::EditEnded:
         // Enter confirms the row (it changes no value itself) and closes the pop-up.
-        closePopup();
+        closeSettings();
         dev.cpdSweepCount = 0;
         break;
     case RowKey::Edit: stepRow(key); break;

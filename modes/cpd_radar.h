@@ -1,12 +1,25 @@
 // CPD radar: the Active / Passive chooser with its attention question, the chart both radars
-// share, the active radar and the passive radar, each with its pop-ups. The chooser's entry,
-// drawCpdChooser, is in modes/entries.h.
+// share, the active radar and the passive radar, each with its pop-ups. The chooser's start,
+// startCpdChooser, is in modes/entries.h.
 #pragma once
 #include <cstdint>
 
 #include "core/keys.h"
 
+// The texts the screens draw and the screen state reports, as drawn: the chooser's answers
+// (Choice::Left, Right), the attention question's (CpdWarningChoice::No, Yes), the active radar's
+// TX levels (activeCpdTxLevel 0..2), the passive radar's Settings rows and the noise suppressions
+// (NoiseSuppression::High, Std).
+inline constexpr const char* kCpdAnswers[2] = {" Active ", " Passive "};
+inline constexpr const char* kCpdAttentionAnswers[2] = {" NO ", " YES "};
+inline constexpr const char* kActiveCpdTxLevels[3] = {" 40 dBmV", " 35 dBmV", " 30 dBmV"};
+inline constexpr const char* kPassiveCpdSettingsRows[4] = {"~Delay scale, \x01s", "~BPF min, MHz", "~BPF max, MHz",
+                                                           "~Noise suppression"};
+inline constexpr const char* kNoiseSuppressionTexts[2] = {"~High", " Std"};
+
 uint8_t onCpdChooserKey(KeyCode key);
+void drawCpdChooser();
+uint8_t onCpdAttentionKey(KeyCode key);
 void drawCpdWarning();
 
 // The radar chart: plot area 26..206 by 33..137, a delay axis of six labels, 10 dB per grid row.

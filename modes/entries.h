@@ -1,8 +1,9 @@
-// The first screens of the measurement modes, entered from the Modes list and the choosers.
+// How the Modes list and the choosers open the measurement modes: the start column of the screen
+// table. Each sets the bytes of its first screen and draws it.
 #pragma once
 
-void drawCpdChooser();
-void drawLeakageSetup();
+void startCpdChooser();
+void startLeakageSetup();
 void enterFwdAnalyzer();
 void enterRtnAnalyzer();
 void enterTdr();

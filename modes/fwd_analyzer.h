@@ -4,6 +4,9 @@
 
 #include "core/keys.h"
 
+// The rows of the channel range pop-up, as drawn: the first and the last channel of the range.
+inline constexpr const char* kChannelRangeRows[2] = {"~Ch. min", "~Ch. max"};
+
 void drawChannelLevels();
 void drawChannelRangePopup();
 uint8_t onChannelLevelsKey(KeyCode key);

@@ -2,8 +2,11 @@
 // list markers with their read-outs, and the pop-up that sets the range.
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 
 #include "core/device_state.h"
+#include "core/popups.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/numbers.h"
@@ -12,13 +15,14 @@
 #include "modes/chart.h"
 #include "modes/entries.h"
 #include "modes/fwd_analyzer.h"
-#include "ui/screens.h"
+#include "modes/markers.h"
 
 namespace {
 
 constexpr int kReadoutY = 141;                               // chartY1 + 4: the marker labels just above the plot
 constexpr int kLevelY = 129;                                 // chartY1 - 8: the level boxes inside the top of the plot
 constexpr uint8_t kRangeRows = 2, kMinRow = 1, kMaxRow = 2;  // the channel range pop-up
+static_assert(std::size(kChannelRangeRows) == kRangeRows);
 
 // Read-outs follow the held maxima while max hold is on; the bars always show live levels.
 const float* readoutLevels() { return dev.maxHoldOn == 1 ? dev.channelMaxHold : dev.channelLevel; }
@@ -53,11 +57,11 @@ void drawListMarkerReadouts() {
     const bool havePlan = fwdPlanChannels() > 0;
     FwdListReadout r;
     formatFwdListReadout(r);
-    drawMarkerLabel(33, "M1:", Red, dev.activeMarker == ActiveMarker::First);
+    drawMarkerLabel(33, kMarkerLabels[0], Red, dev.activeMarker == ActiveMarker::First);
     if (havePlan) drawListMarkerValues(r.name1, r.level1, 94, 102);
-    drawMarkerLabel(98, "M2:", DarkGreen, dev.activeMarker == ActiveMarker::Second);
+    drawMarkerLabel(98, kMarkerLabels[1], DarkGreen, dev.activeMarker == ActiveMarker::Second);
     if (havePlan) drawListMarkerValues(r.name2, r.level2, 159, 167);
-    lcdDrawText(163, kReadoutY, 0, "\x05:");
+    lcdDrawText(163, kReadoutY, 0, kMarkerLabels[2]);
     if (!havePlan) return;
     lcdDrawText(231, kReadoutY, TF_RIGHT, r.deltaMHz);
     lcdDrawText(223, kLevelY, TF_RIGHT | TF_WHITE_BOX, r.deltaLevel);
@@ -98,11 +102,6 @@ void stepChannelRange(KeyCode key) {
     clampListMarkers();
 }
 
-void closeRangePopup() {
-    dev.fwdListPage = FwdListPage::None;
-    dev.selectedSoftkey = kNoSoftkey;
-}
-
 }  // namespace
 
 void formatFwdListReadout(FwdListReadout& out) {
@@ -129,6 +128,7 @@ int fwdPlanChannel(int c) {
 }
 
 void enterFwdAnalyzer() {
+    dev.maxHoldOn = 0;
     dev.refLevelDbmv = 30;
     dev.chartSpanDb = 80;
     drawChannelAxis();
@@ -153,7 +153,7 @@ void drawChannelLevels() {
     drawChannelBars();
     drawListMarkerReadouts();
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
-    drawSoftkeys("List", dev.measurementHold ? "~~Run~~" : "Stop", "Max Hold", "Channels");
+    drawSoftkeys("List", runStopLabel(), "Max Hold", "Channels");
     dev.softkeyMarks[2] = 0;
     if (dev.fwdListPage == FwdListPage::Range) drawChannelRangePopup();
 }
@@ -162,10 +162,9 @@ void drawChannelRangePopup() {
     const int x0 = dev.chartX0 + 8, top = dev.chartY1 + 2;
     lcdFillRect(x0, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1, White);
     lcdFrameRect(x0, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1, Black);
-    static const char* const kRows[kRangeRows] = {"~Ch. min", "~Ch. max"};
     dev.textBoxWidth = 67;
     dev.listStyle = dev.editing;
-    drawListRows(x0, top, kRangeRows, dev.cursor - 1, kRows);
+    drawListRows(x0, top, kRangeRows, dev.cursor - 1, kChannelRangeRows);
     dev.listStyle = 0;
 
     // An empty plan has no channel labels to show: the value boxes stay empty.
@@ -198,7 +197,7 @@ uint8_t onChannelLevelsKey(KeyCode key) {
     case KeyExit:
         dev.cursor = SaView::Forward;
         dev.saView = SaView::Chooser;
-        drawSaChooser();
+        showScreen(ScreenId::SaChooser);
         return 0;
     case KeyF1:
         // The table shows the levels of this moment: the measurement holds while it is open.
@@ -208,7 +207,7 @@ uint8_t onChannelLevelsKey(KeyCode key) {
         dev.tunerTopChannel = dev.settings.fwdChannelMin;
         drawChannelTable();
         return 0;
-    case KeyF2: dev.measurementHold = dev.measurementHold ? 0 : 1; break;
+    case KeyF2: toggleMeasurementHold(); break;
     case KeyF3:
         dev.maxHoldOn = dev.maxHoldOn ? 0 : 1;
         if (dev.maxHoldOn == 1) {
@@ -219,8 +218,7 @@ uint8_t onChannelLevelsKey(KeyCode key) {
         break;
     case KeyF4:
         dev.cursor = kMinRow;
-        dev.fwdListPage = FwdListPage::Range;
-        dev.selectedSoftkey = 3;
+        openPopup(dev.fwdListPage, FwdListPage::Range, 3);
         break;
     default: break;
     }
@@ -231,7 +229,7 @@ uint8_t onChannelLevelsKey(KeyCode key) {
 uint8_t onChannelRangeKey(KeyCode key) {
     switch (rowKey(key, {kRangeRows, false, false})) {
     case RowKey::Leave:
-    case RowKey::EditEnded: closeRangePopup(); break;
+    case RowKey::EditEnded: closePopup(dev.fwdListPage); break;
     case RowKey::Edit:
         if (key == KeyUp || key == KeyDown) stepChannelRange(key);
         break;

@@ -1,5 +1,6 @@
 // The channel spectrum: 10 MHz around the picked channel with the two spectrum markers.
 #include "core/device_state.h"
+#include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
@@ -73,7 +74,7 @@ void drawFwdSpectrum() {
     const float* source = plotLiveAndMaxHold();
     drawMarkerReadouts(source, fwdSpectrumColumnMHz(0), fwdSpectrumColumnMHz(dev.traceLength - 1));
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
-    drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", "Max Hold", "List");
+    drawSoftkeys(runStopLabel(), "Marker", "Max Hold", "List");
     dev.softkeyMarks[2] = 0;
     if (dev.fwdSpectrumPage == FwdSpectrumPage::Marker) drawMarkerPopup();
 }
@@ -81,11 +82,10 @@ void drawFwdSpectrum() {
 uint8_t onFwdSpectrumKey(KeyCode key) {
     updateSpectrumMarkers(key, dev.maxHoldOn == 1);
     switch (key) {
-    case KeyF1: dev.measurementHold = dev.measurementHold ? 0 : 1; break;
+    case KeyF1: toggleMeasurementHold(); break;
     case KeyF2:
         dev.cursor = 1;  // the Marker 1 row
-        dev.fwdSpectrumPage = FwdSpectrumPage::Marker;
-        dev.selectedSoftkey = 1;
+        openPopup(dev.fwdSpectrumPage, FwdSpectrumPage::Marker, 1);
         break;
     case KeyF3:
         dev.maxHoldOn = dev.maxHoldOn ? 0 : 1;

@@ -1,15 +1,23 @@
 // Leakage detector: the set-up page of the two antenna frequencies and the measurement screen.
-// drawLeakageSetup, the mode's entry, is declared with the other entries in modes/entries.h.
+// startLeakageSetup, the mode's start, is declared with the other starts in modes/entries.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "core/keys.h"
 
+// The names of the two frequencies (LeakageFrequency::F1, F2): each set-up row reads " F1: ... MHz "
+// and the chart names the frequency it measures on, "F1: ... MHz".
+inline constexpr const char* kLeakageFrequencyNames[2] = {"F1", "F2"};
+
+void drawLeakageSetup();
 uint8_t onLeakageSetupKey(KeyCode key);
 void drawLeakageScreen();
 void drawLeakageAxis();
 uint8_t onLeakageKey(KeyCode key);
+
+// The unit after the marker's level, code 1 being the micro sign: "1234~\001V/m".
+inline constexpr const char* kLeakageLevelUnit = "~\001V/m";
 
 // Limits of the antenna frequencies, kHz (50.000 .. 999.999 MHz).
 inline constexpr int32_t kLeakageMinKHz = 50000, kLeakageMaxKHz = 999999;

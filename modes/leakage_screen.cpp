@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "core/device_state.h"
+#include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/numbers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
-#include "modes/entries.h"
 #include "modes/leakage.h"
 
 namespace {
@@ -20,7 +20,8 @@ constexpr int kReadoutY = 141;  // the line of read-outs above the plot
 void drawFrequencyLabel() {
     const bool f2 = dev.leakageUseF2 == LeakageFrequency::F2;
     char text[32];
-    std::strcpy(text, f2 ? "F2: " : "F1: ");
+    std::strcpy(text, kLeakageFrequencyNames[f2 ? 1 : 0]);
+    std::strcat(text, ": ");
     const size_t n = std::strlen(text);
     const int m =
         formatLeakageMHz(text + n, sizeof text - n, f2 ? dev.settings.leakageF2kHz : dev.settings.leakageF1kHz);
@@ -29,9 +30,9 @@ void drawFrequencyLabel() {
 }
 
 void drawMarkerReadout(const float* source) {
-    lcdDrawText(56, kReadoutY, 0, "Mkr:");
+    lcdDrawText(56, kReadoutY, 0, kMkrLabel);
     char text[32];
-    formatInt(text, sizeof text, leakageMicrovoltsPerMetre(source[dev.markerPos]), "~\001V/m");  // \001: micro sign
+    formatInt(text, sizeof text, leakageMicrovoltsPerMetre(source[dev.markerPos]), kLeakageLevelUnit);
     lcdDrawText(152, kReadoutY, TF_RIGHT | TF_WHITE_BOX, text);
 }
 
@@ -62,7 +63,7 @@ void drawLeakageScreen() {
     lcdDrawText(206, kReadoutY, TF_RIGHT | TF_WHITE_BOX, "0~Hz");
 
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
-    drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "F1/F2", "Max Hold", "Back");
+    drawSoftkeys(runStopLabel(), "F1/F2", "Max Hold", "Back");
     dev.softkeyMarks[2] = 0;
 }
 
@@ -73,7 +74,7 @@ uint8_t onLeakageKey(KeyCode key) {
         dev.leakageView = LeakageView::Setup;
         drawLeakageSetup();
         return 0;
-    case KeyF1: dev.measurementHold = dev.measurementHold ? 0 : 1; break;
+    case KeyF1: toggleMeasurementHold(); break;
     case KeyF2:
         dev.leakageUseF2 = dev.leakageUseF2 == LeakageFrequency::F2 ? LeakageFrequency::F1 : LeakageFrequency::F2;
         break;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/device_state.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/numbers.h"
@@ -12,7 +13,6 @@
 #include "modes/chart.h"
 #include "modes/entries.h"
 #include "modes/leakage.h"
-#include "ui/screens.h"
 
 namespace {
 
@@ -23,8 +23,9 @@ int32_t& selectedFrequency() {
 // " F1: 133.250 MHz ": always three digits before the point, a leading zero below 100 MHz.
 void drawFrequencyRow(uint8_t row, int y) {
     const int32_t kHz = row == LeakageFrequency::F1 ? dev.settings.leakageF1kHz : dev.settings.leakageF2kHz;
-    char text[32];
-    std::strcpy(text, row == LeakageFrequency::F1 ? " F1: " : " F2: ");
+    char text[32] = " ";
+    std::strcat(text, kLeakageFrequencyNames[row == LeakageFrequency::F1 ? 0 : 1]);
+    std::strcat(text, ": ");
     size_t n = std::strlen(text);
     if (kHz < 100000) text[n++] = '0';
     n += size_t(formatLeakageMHz(text + n, sizeof text - n, kHz));
@@ -103,6 +104,12 @@ int32_t stepLeakageDigit(KeyCode key, int32_t kHz, int digit) {
             --d[digit];
     }
     return std::clamp(joinDigits(kLeakageDigits, d), kLeakageMinKHz, kLeakageMaxKHz);
+}
+
+void startLeakageSetup() {
+    dev.cursor = 0;  // the F1 row
+    dev.leakageView = LeakageView::Setup;
+    drawLeakageSetup();
 }
 
 void drawLeakageSetup() {

@@ -3,24 +3,23 @@
 #include <cstdio>
 
 #include "core/device_state.h"
+#include "core/popups.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/numbers.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
-#include "modes/fwd_analyzer.h"
-#include "modes/rtn_analyzer.h"
 
 namespace {
 
 constexpr uint8_t kPopupRows = 3;
 constexpr uint8_t kMarker1Row = 1, kMarker2Row = 2, kDeltaRow = 3;
 
-const char* const kModeLabels[3] = {"~OFF", "~Max", "~Normal"};
 const char* const kOnOffLabels[2] = {"~ON", "~OFF"};
 
-const char* modeLabel(uint8_t mode) { return mode < 3 ? kModeLabels[mode] : ""; }
+const char* modeLabel(uint8_t mode) { return mode < 3 ? kMarkerModeRows[mode] : ""; }
 const char* onOffLabel(uint8_t off) { return off < 2 ? kOnOffLabels[off] : ""; }
 
 // The marker columns stay below traceLength; this only keeps a stray column inside the buffer.
@@ -47,18 +46,10 @@ void drawMarkerLabel(int x, int y, const char* label, uint8_t colour, bool selec
     dev.textBoxWidth = 0;
 }
 
-// The Marker pop-up opens over the forward channel spectrum or over a return spectrum view.
-bool overFwdSpectrum() { return dev.mode == Mode::SpectrumAnalyzer && dev.saView == SaView::Forward; }
-
-// The page byte that holds the pop-up's open state on the view showing; its "closed" value.
-uint8_t& popupPage() { return overFwdSpectrum() ? dev.fwdSpectrumPage : dev.rtnPage; }
-static_assert(FwdSpectrumPage::None == RtnPage::None, "one value closes the pop-up on either view");
-
-void redrawView() {
-    if (overFwdSpectrum())
-        drawFwdSpectrum();
-    else
-        drawRtnSpectrum();
+// The Marker pop-up opens over the forward channel spectrum or over a return spectrum view; the
+// page byte of that view holds it open.
+uint8_t& popupPage() {
+    return currentScreenId() == ScreenId::ChannelSpectrumMarker ? dev.fwdSpectrumPage : dev.rtnPage;
 }
 
 bool bothMarkersOn() {
@@ -67,10 +58,7 @@ bool bothMarkersOn() {
 
 uint8_t& editedMarkerMode() { return dev.cursor == kMarker1Row ? dev.settings.marker1Mode : dev.settings.marker2Mode; }
 
-void closeMarkerPopup() {
-    popupPage() = RtnPage::None;
-    dev.selectedSoftkey = kNoSoftkey;
-}
+void closeMarkerPopup() { closePopup(popupPage()); }
 
 // The key on the edited row.
 void stepMarkerRow(KeyCode key) {
@@ -137,17 +125,17 @@ void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz) 
     dev.textBoxWidth = 0;
     const SpectrumMarkerTenths t = spectrumMarkerTenths(source, fFirstMHz, fLastMHz);
     if (s.marker1Mode != MarkerMode::Off) {
-        drawMarkerLabel(33, y1, "M1:", Red, dev.activeMarker == ActiveMarker::First, TF_SEL_RED);
+        drawMarkerLabel(33, y1, kMarkerLabels[0], Red, dev.activeMarker == ActiveMarker::First, TF_SEL_RED);
         drawCommaLevel(102, y1, 0, t.level1);
         drawCommaFrequency(102, y2, TF_WHITE_BOX, t.mhz1);
     }
     if (s.marker2Mode != MarkerMode::Off) {
-        drawMarkerLabel(102, y1, "M2:", DarkGreen, dev.activeMarker == ActiveMarker::Second, TF_SEL_GREEN);
+        drawMarkerLabel(102, y1, kMarkerLabels[1], DarkGreen, dev.activeMarker == ActiveMarker::Second, TF_SEL_GREEN);
         drawCommaLevel(171, y1, 0, t.level2);
         drawCommaFrequency(171, y2, TF_WHITE_BOX, t.mhz2);
     }
     if (s.deltaMarkerOff == 0) {
-        lcdDrawText(171, y1, 0, "\x05:");  // capital delta
+        lcdDrawText(171, y1, 0, kMarkerLabels[2]);
         drawCommaLevel(232, y1, 0, t.deltaLevel);
         drawCommaFrequency(232, y2, TF_WHITE_BOX, t.deltaMHz);
     }
@@ -162,17 +150,16 @@ void drawMarkerPopup() {
     lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
     lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
 
-    static const char* const rows[3] = {"~Marker 1", "~Marker 2", "~Delta marker"};
     dev.textBoxWidth = 99;
     dev.listStyle = dev.editing;
-    drawListRows(x0 + 8, y0 + 62, kPopupRows, dev.cursor - 1, rows);
+    drawListRows(x0 + 8, y0 + 62, kPopupRows, dev.cursor - 1, kMarkerPopupRows);
     dev.listStyle = 0;
 
     const int x = x0 + 107;
     dev.textBoxWidth = 51;
     if (dev.editing == 1 && (dev.cursor == kMarker1Row || dev.cursor == kMarker2Row)) {
         // The option list fills the column, the edited marker's mode selected.
-        drawListRows(x, y0 + 62, 3, editedMarkerMode(), kModeLabels);
+        drawListRows(x, y0 + 62, 3, editedMarkerMode(), kMarkerModeRows);
     } else if (dev.editing == 1 && dev.cursor == kDeltaRow) {
         drawListRows(x, y0 + 47, 2, s.deltaMarkerOff, kOnOffLabels);  // beside rows 2 and 3
     } else {
@@ -194,6 +181,6 @@ uint8_t onMarkerPopupKey(KeyCode key) {
     case RowKey::Edit: stepMarkerRow(key); break;
     default: break;
     }
-    redrawView();
+    showScreen(currentScreenId());  // the view under the pop-up, closed or not
     return 0;
 }

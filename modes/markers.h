@@ -5,6 +5,12 @@
 #include "core/keys.h"
 #include "lcd/text.h"
 
+// The labels of the read-outs, as drawn: marker 1, marker 2 and their difference (code 5, the
+// capital delta).
+inline constexpr const char* kMarkerLabels[3] = {"M1:", "M2:", "\x05:"};
+// The rows of the Marker pop-up of the spectrum views: the two markers' modes and the delta switch.
+inline constexpr const char* kMarkerPopupRows[3] = {"~Marker 1", "~Marker 2", "~Delta marker"};
+
 // First step of a spectrum view's key handler: Max tracking on refresh, selection, movement.
 void updateSpectrumMarkers(KeyCode key, bool maxHoldShown);
 // The values the M1, M2 and delta read-outs show, in tenths (dB and MHz), before rounding: the

@@ -4,6 +4,15 @@
 
 #include "core/keys.h"
 
+// The row texts of the pop-ups, as drawn: the Trace pop-up (rtnMaxHoldOff, rtnFixedOff,
+// rtnNoiseOff, rtnMainOff) and the Settings pop-up of the return analyzer and of the TDR's
+// return view, whose last row sets the TX level instead of the scale.
+inline constexpr const char* kTracePopupRows[4] = {"~Max Hold", "~Fix Max Hold", "~Noise under QAM", "~Main trace"};
+inline constexpr const char* kSpectrumSettingsRows[4] = {"~F min, MHz", "~F max, MHz", "~Ref.level, dBmV",
+                                                         "~Scale, dB"};
+inline constexpr const char* kTdrSpectrumSettingsRows[4] = {"~F min, MHz", "~F max, MHz", "~Ref.level, dBmV",
+                                                            "~TX level, dBmV"};
+
 void enterTdrSpectrum();
 void drawRtnSpectrum();
 uint8_t onRtnSpectrumKey(KeyCode key);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/device_state.h"
+#include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/steppers.h"
@@ -21,12 +22,6 @@ constexpr uint8_t kPopupRows = 4;
 const char* const kOnOff[2] = {"~ON", "~OFF"};
 const char* const kRefLevels[5] = {"~ 20", "~ 10", "~  0", "~-10", "~-20"};
 const char* const kScales[2] = {"~  5", "~ 10"};
-
-void closePopup() {
-    dev.editing = 0;
-    dev.rtnPage = RtnPage::None;
-    dev.selectedSoftkey = kNoSoftkey;
-}
 
 // The left column of row labels; while a value is edited its row is plain and the others dimmed.
 void drawLabelColumn(const char* const* labels) {
@@ -101,8 +96,7 @@ void drawTracePopup() {
     const int x0 = dev.chartX0, y0 = dev.chartY0;
     lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 75, White);
     lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 75, Black);
-    static const char* const labels[4] = {"~Max Hold", "~Fix Max Hold", "~Noise under QAM", "~Main trace"};
-    drawLabelColumn(labels);
+    drawLabelColumn(kTracePopupRows);
 
     const int x = x0 + kValueColumnOffset;
     dev.textBoxWidth = kValueColumnWidth;
@@ -121,10 +115,10 @@ void drawTracePopup() {
 
 uint8_t onTracePopupKey(KeyCode key) {
     switch (rowKey(key, {kPopupRows, false, false})) {
-    case RowKey::Leave: closePopup(); break;
+    case RowKey::Leave: closePopup(dev.rtnPage); break;
     case RowKey::EditEnded:
         // Enter closes the pop-up; the row step still runs for it.
-        closePopup();
+        closePopup(dev.rtnPage);
         stepTraceRow(key);
         break;
     case RowKey::Edit: stepTraceRow(key); break;
@@ -145,9 +139,7 @@ void drawSpectrumSettingsPopup() {
     const int x0 = dev.chartX0, y0 = dev.chartY0;
     lcdFillRect(x0 + 8, y0, x0 + 158, y0 + 75, White);
     lcdFrameRect(x0 + 8, y0, x0 + 158, y0 + 75, Black);
-    const char* const labels[4] = {"~F min, MHz", "~F max, MHz", "~Ref.level, dBmV",
-                                   tdr ? "~TX level, dBmV" : "~Scale, dB"};
-    drawLabelColumn(labels);
+    drawLabelColumn(tdr ? kTdrSpectrumSettingsRows : kSpectrumSettingsRows);
 
     const int x = x0 + kValueColumnOffset;
     dev.textBoxWidth = kValueColumnWidth;
@@ -175,11 +167,11 @@ void drawSpectrumSettingsPopup() {
 uint8_t onSpectrumSettingsKey(KeyCode key) {
     switch (rowKey(key, {kPopupRows, false, false})) {
     case RowKey::Leave:
-        closePopup();
+        closePopup(dev.rtnPage);
         applyRtnChartSettings();
         break;
     case RowKey::EditEnded:
-        closePopup();
+        closePopup(dev.rtnPage);
         applyRtnChartSettings();
         stepSettingsRow(key);
         break;

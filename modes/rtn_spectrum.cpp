@@ -1,6 +1,8 @@
 // The return spectrum view, shared by the return analyzer (spectrum analyzer mode) and the return
 // view of the TDR: entries, the screen and its keys. The pop-ups live in rtn_popups.cpp.
 #include "core/device_state.h"
+#include "core/popups.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
@@ -8,7 +10,6 @@
 #include "modes/entries.h"
 #include "modes/markers.h"
 #include "modes/rtn_analyzer.h"
-#include "ui/screens.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void drawRtnSpectrum() {
     if (inTdrReturnView())
         drawSoftkeys("TDR", "Marker", dev.rtnMaxHoldOff == 1 ? "~~MaxON~~" : "MaxOFF", "Settings");
     else
-        drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", "Trace", "Settings");
+        drawSoftkeys(runStopLabel(), "Marker", "Trace", "Settings");
 
     switch (dev.rtnPage) {
     case RtnPage::Marker: drawMarkerPopup(); break;
@@ -112,11 +113,11 @@ uint8_t onRtnSpectrumKey(KeyCode key) {
         if (tdr) {
             dev.cursor = dev.tdrDevice;
             dev.tdrView = TdrView::DeviceChooser;
-            drawDeviceChooser();
+            showScreen(ScreenId::TdrDeviceChooser);
         } else {
             dev.cursor = SaView::Return;
             dev.saView = SaView::Chooser;
-            drawSaChooser();
+            showScreen(ScreenId::SaChooser);
         }
         return 0;
     case KeyF1:
@@ -124,11 +125,10 @@ uint8_t onRtnSpectrumKey(KeyCode key) {
             enterTdr();
             return 0;
         }
-        dev.measurementHold = dev.measurementHold ? 0 : 1;
+        toggleMeasurementHold();
         break;
     case KeyF2:
-        dev.rtnPage = RtnPage::Marker;
-        dev.selectedSoftkey = 1;
+        openPopup(dev.rtnPage, RtnPage::Marker, 1);
         dev.cursor = 1;
         break;
     case KeyF3:
@@ -136,14 +136,12 @@ uint8_t onRtnSpectrumKey(KeyCode key) {
             dev.rtnMaxHoldOff = dev.rtnMaxHoldOff ? 0 : 1;
             if (dev.rtnMaxHoldOff == 0) restartRtnMaxHold();
         } else {
-            dev.rtnPage = RtnPage::Trace;
-            dev.selectedSoftkey = 2;
+            openPopup(dev.rtnPage, RtnPage::Trace, 2);
             dev.cursor = 1;
         }
         break;
     case KeyF4:
-        dev.rtnPage = RtnPage::Settings;
-        dev.selectedSoftkey = 3;
+        openPopup(dev.rtnPage, RtnPage::Settings, 3);
         dev.cursor = 1;
         break;
     default: break;

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/device_state.h"
+#include "core/popups.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/steppers.h"
@@ -11,7 +13,6 @@
 #include "modes/entries.h"
 #include "modes/rtn_analyzer.h"
 #include "modes/tdr.h"
-#include "ui/screens.h"
 
 namespace {
 
@@ -78,14 +79,13 @@ void drawTdr() {
         drawPeakMarker(dev.liveTrace);
         TdrReadout r;
         formatTdrReadout(r);
-        lcdDrawText(72, kReadoutY, 0, "Mkr:");
+        lcdDrawText(72, kReadoutY, 0, kMkrLabel);
         lcdDrawText(160, kReadoutY, TF_RIGHT | TF_WHITE_BOX, r.level);
         lcdDrawText(232, kReadoutY, TF_RIGHT | TF_WHITE_BOX, r.time);
         lcdDrawText(232, kDistanceY, TF_RIGHT | TF_WHITE_BOX, r.distance);
     }
     // The fourth softkey names the span it switches to.
-    drawSoftkeys(dev.measurementHold ? "~~Run~~" : "Stop", "Marker", "Spectr",
-                 dev.shortSpan == 1 ? "Scale4" : "Scale1");
+    drawSoftkeys(runStopLabel(), "Marker", "Spectr", dev.shortSpan == 1 ? "Scale4" : "Scale1");
     if (dev.tdrPage == TdrPage::Marker) drawMarkerModePopup();
 }
 
@@ -104,13 +104,10 @@ uint8_t onTdrKey(KeyCode key) {
     case KeyExit:
         dev.cursor = dev.tdrDevice;
         dev.tdrView = TdrView::DeviceChooser;
-        drawDeviceChooser();
+        showScreen(ScreenId::TdrDeviceChooser);
         return 0;
-    case KeyF1: dev.measurementHold = dev.measurementHold ? 0 : 1; break;
-    case KeyF2:
-        dev.tdrPage = TdrPage::Marker;
-        dev.selectedSoftkey = 1;
-        break;
+    case KeyF1: toggleMeasurementHold(); break;
+    case KeyF2: openPopup(dev.tdrPage, TdrPage::Marker, 1); break;
     case KeyF3: enterTdrSpectrum(); return 0;
     case KeyF4:
         // The old sweep is not redrawn against the new axis: the chart stays empty until the next.
@@ -125,8 +122,7 @@ uint8_t onTdrKey(KeyCode key) {
 
 uint8_t onTdrMarkerKey(KeyCode key) {
     if (key == KeyEnter || key == KeyExit) {
-        dev.tdrPage = TdrPage::None;
-        dev.selectedSoftkey = kNoSoftkey;
+        closePopup(dev.tdrPage);
         dev.measurementHold = holdForTxMode();
         dev.tdrSeekFirstPeak = 1;
     }

@@ -1,7 +1,8 @@
-// Which generator feeds the current screen on each tick.
+// Which generator feeds the current screen on each tick: the tick and generator columns of the
+// screen table.
 #pragma once
+#include "core/screen_table.h"
 
-using RefreshGenerator = void (*)();
 // The generator each tick runs on the screen showing, or nullptr where it runs none.
 RefreshGenerator measurementGenerator();
 RefreshGenerator spectrumGenerator();

@@ -1,7 +1,8 @@
 // Every screen the instrument has, each with the keys that reach it from power-on and the event
 // that exercises it there: a key, or (KeyRefresh) the refresh tick that regenerates its trace.
 // The benchmarks time these events; the allocation test runs the ticks. (The channel table has no
-// tick: the measurement holds while it is open.)
+// tick: the measurement holds while it is open.) Every screen and pop-up of the screen table
+// (core/screen_table.h) is reached by at least one case, and a test holds that.
 #pragma once
 #include "core/keys.h"
 

@@ -3,7 +3,10 @@
 #   - the instrument (core, lcd, ui, modes, sim, storage) includes nothing from host/, no SDL
 #     header and no libpng header: it builds and runs with the standard library alone;
 #   - sim/ (the generators) and storage/ (the files) include nothing from lcd/, ui/ or modes/:
-#     they fill and keep state, and never draw.
+#     they fill and keep state, and never draw;
+#   - ui/ (tab pages, settings pages, choosers) and modes/ (the measurement modes) include nothing
+#     of each other: a chooser starts a mode, and a mode goes back to a chooser, through the screen
+#     table in core/, so no circle runs between the two.
 # Prints one line per offending include, "FILE:LINE: includes X (reason)", and exits 1 if any.
 # Usage: tools/check-layers.sh [ROOT]   (default: the repository this script is in)
 set -euo pipefail
@@ -27,6 +30,8 @@ for dir in core lcd ui modes sim storage; do
     case $dir/$name in
       sim/lcd/* | sim/ui/* | sim/modes/*) report "$where" "$name" "generators never draw" ;;
       storage/lcd/* | storage/ui/* | storage/modes/*) report "$where" "$name" "storage never draws" ;;
+      ui/modes/*) report "$where" "$name" "pages and choosers reach the modes through the screen table" ;;
+      modes/ui/*) report "$where" "$name" "modes reach the pages and choosers through the screen table" ;;
     esac
   done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$dir" || true)
 done

@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const kNames[3] = {" Activation", " Name", " PIN"};
 const char* const kOnOff[2] = {" OFF ", " ON  "};
 constexpr uint8_t kActivationRow = 1, kPinRow = 3;
 
@@ -55,7 +54,7 @@ void drawBluetoothPage() {
 
     dev.textBoxWidth = 112;
     dev.listStyle = dev.editing;
-    drawListRows(0, T - 15, 3, dev.cursor - 1, kNames);
+    drawListRows(0, T - 15, 3, dev.cursor - 1, kBluetoothRows);
     dev.listStyle = 0;
 
     if (!dev.editing) {

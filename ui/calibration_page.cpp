@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
@@ -18,21 +19,21 @@
 
 namespace {
 
+// Row r's name is kCalibrationRows[r - 1].
 struct CalibrationRow {
-    const char* name;  // 20 characters: fills its 160-pixel box
     int32_t SettingsBlock::*field;
     uint8_t digits;  // digits of the magnitude; the limits are +-(10^digits - 1)
 };
 
-// The micro sign is character 1 (\001) of the font.
 constexpr uint8_t kRowCount = 6;
+static_assert(std::size(kCalibrationRows) == kRowCount);
 const CalibrationRow kRows[kRowCount] = {
-    {"Tuner clk offset, Hz", &SettingsBlock::tunerClockOffsetHz, 3},     // Hz
-    {"Passive CPD radar,\001s", &SettingsBlock::passiveCpdDelayCal, 3},  // 0.001 us
-    {"Active CPD radar, \001s", &SettingsBlock::activeCpdDelayCal, 3},   // 0.001 us
-    {"RTN SA,           dB", &SettingsBlock::rtnSaLevelCal, 2},          // 0.1 dB
-    {"FWD SA,           dB", &SettingsBlock::fwdSaLevelCal, 2},          // 0.1 dB
-    {"Leakage detector, dB", &SettingsBlock::leakageLevelCal, 2},        // 0.1 dB
+    {&SettingsBlock::tunerClockOffsetHz, 3},  // Hz
+    {&SettingsBlock::passiveCpdDelayCal, 3},  // 0.001 us
+    {&SettingsBlock::activeCpdDelayCal, 3},   // 0.001 us
+    {&SettingsBlock::rtnSaLevelCal, 2},       // 0.1 dB
+    {&SettingsBlock::fwdSaLevelCal, 2},       // 0.1 dB
+    {&SettingsBlock::leakageLevelCal, 2},     // 0.1 dB
 };
 
 int32_t limitOf(const CalibrationRow& r) { return r.digits == 3 ? 999 : 99; }
@@ -106,11 +107,9 @@ void drawCalibrationPage() {
     lcdDrawText(116, T + 3, TF_CENTER, "Calibration");
 
     // The selected name stays white on DarkRed while its value is edited.
-    const char* names[6];
-    for (int i = 0; i < 6; ++i) names[i] = kRows[i].name;
     dev.textBoxWidth = 160;
     dev.listStyle = 0;
-    drawListRows(0, T + 3, 6, dev.cursor - 1, names);
+    drawListRows(0, T + 3, 6, dev.cursor - 1, kCalibrationRows);
 
     dev.textBoxWidth = 72;  // from x 160 to the right edge
     char texts[6][24];

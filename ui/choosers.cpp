@@ -1,8 +1,8 @@
 #include "core/device_state.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
-#include "modes/entries.h"
 #include "ui/screens.h"
 
 namespace {
@@ -18,6 +18,12 @@ void drawChooser(const char* question, const char* left, const char* right) {
 
 }  // namespace
 
+void startSaChooser() {
+    dev.cursor = Choice::Right;
+    dev.saView = SaView::Chooser;
+    drawSaChooser();
+}
+
 void drawSaChooser() {
     lcdClear();
     drawTabHeader();
@@ -25,7 +31,7 @@ void drawSaChooser() {
         drawArrowTag(1, "FWD", "");
     else
         drawArrowTag(2, "RTN", "");
-    drawChooser("Spectrum analyzer:", " FWD ", " RTN ");
+    drawChooser("Spectrum analyzer:", kSaChooserAnswers[0], kSaChooserAnswers[1]);
 }
 
 uint8_t onSaChooserKey(KeyCode key) {
@@ -37,10 +43,9 @@ uint8_t onSaChooserKey(KeyCode key) {
         static_assert(SaView::Forward == Choice::Left && SaView::Return == Choice::Right);
         dev.saView = dev.cursor;
         if (dev.cursor == Choice::Right) {
-            enterRtnAnalyzer();
+            startScreen(ScreenId::ReturnSpectrum);
         } else if (dev.cursor == Choice::Left) {
-            dev.maxHoldOn = 0;
-            enterFwdAnalyzer();
+            startScreen(ScreenId::ChannelLevels);
         } else {
             drawSaChooser();
         }
@@ -53,12 +58,18 @@ uint8_t onSaChooserKey(KeyCode key) {
     return 0;
 }
 
+void startDeviceChooser() {
+    dev.cursor = Choice::Right;
+    dev.tdrView = TdrView::DeviceChooser;
+    drawDeviceChooser();
+}
+
 void drawDeviceChooser() {
     lcdClear();
     drawTabHeader();
     drawArrowTag(1, "Tx", "");
     drawArrowTag(2, "Rx", "");
-    drawChooser("Select connection device:", "  Probe  ", " Amplifier ");
+    drawChooser("Select connection device:", kTdrDeviceAnswers[0], kTdrDeviceAnswers[1]);
 }
 
 uint8_t onDeviceChooserKey(KeyCode key) {
@@ -68,7 +79,7 @@ uint8_t onDeviceChooserKey(KeyCode key) {
     case KeyEnter:
         static_assert(TdrDevice::Probe == Choice::Left && TdrDevice::Amplifier == Choice::Right);
         dev.tdrDevice = dev.cursor;
-        enterTdr();
+        startScreen(ScreenId::TdrTrace);
         return 0;
     case KeyLeft: dev.cursor = Choice::Left; break;
     case KeyRight: dev.cursor = Choice::Right; break;

@@ -1,6 +1,7 @@
 // The General page: six general settings, a column of names and a column of values. Enter starts
 // and ends editing the selected setting; Up and Down change it in memory at once.
 #include <cstdio>
+#include <iterator>
 
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr uint8_t kRowCount = 6;
-const char* const kNames[kRowCount] = {"~Standard", "~VOP, %", "~Cable", "~Scale", "~RTN band", "~TX mode"};
+static_assert(std::size(kGeneralRows) == kRowCount);
 const char* const kStandards[3] = {" NTSC    ", " PAL B/G ", " PAL D/K "};
 const char* const kCables[11] = {" RG 6", " RG 11", " 440", " 500",  " 540", " 625",
                                  " 650",  " 750",   " 875", " 1000", " 1125"};
@@ -53,7 +54,7 @@ void drawGeneralPage() {
 
     dev.textBoxWidth = 128;
     dev.listStyle = dev.editing;
-    drawListRows(0, T - 15, kRowCount, dev.cursor - 1, kNames);
+    drawListRows(0, T - 15, kRowCount, dev.cursor - 1, kGeneralRows);
     dev.listStyle = 0;
 
     dev.textBoxWidth = 104;  // from x 128 to the right edge

@@ -4,6 +4,15 @@
 
 #include "core/keys.h"
 
+// The rows of the settings pages, as drawn (the micro sign is character 1 of the font): the
+// names of the General page, the Bluetooth page and the Calibration page, top row first. Each
+// Calibration name has 20 characters and fills its 160-pixel box.
+inline constexpr const char* kGeneralRows[6] = {"~Standard", "~VOP, %", "~Cable", "~Scale", "~RTN band", "~TX mode"};
+inline constexpr const char* kBluetoothRows[3] = {" Activation", " Name", " PIN"};
+inline constexpr const char* kCalibrationRows[6] = {"Tuner clk offset, Hz",    "Passive CPD radar,\001s",
+                                                    "Active CPD radar, \001s", "RTN SA,           dB",
+                                                    "FWD SA,           dB",    "Leakage detector, dB"};
+
 void drawGeneralPage();
 uint8_t onGeneralPageKey(KeyCode key);
 void drawBluetoothPage();

@@ -1,34 +1,25 @@
 #include <cstdio>
+#include <iterator>
 
 #include "core/device_state.h"
+#include "core/screen_table.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
-#include "modes/entries.h"
 #include "ui/pages.h"
 #include "ui/screens.h"
 
 namespace {
 
 // The rows in the order of their mode and page numbers: row r opens mode r, or settings page r.
-const char* const kModeRows[4] = {" CPD radar", " NTC TDR", " Spectrum analyzer", " Leakage detector"};
-const char* const kSettingsRows[3] = {" General", " Bluetooth", " Calibration"};
-static_assert(Mode::CpdRadar == 1 && Mode::Leakage == 4, "Modes list rows");
+static_assert(Mode::CpdRadar == 1 && std::size(kModeListRows) == Mode::Count - 1, "one Modes list row per mode");
 static_assert(SettingsPage::General == 1 && SettingsPage::Calibration == 3, "Settings list rows");
-constexpr uint8_t kModeRowCount = 4, kSettingsRowCount = 3;
+constexpr uint8_t kModeRowCount = std::size(kModeListRows), kSettingsRowCount = std::size(kSettingsListRows);
 
 void drawTabSoftkeys() { drawSoftkeys("Modes", "Settings", "****", "Info"); }
 
 }  // namespace
-
-void leaveModeTo(uint8_t row) {
-    dev.tabKeysActive = 1;
-    dev.tabBarShown = 1;
-    dev.mode = Mode::None;
-    dev.cursor = row;
-    drawModesList();
-}
 
 void leavePageTo(uint8_t row) {
     dev.tabKeysActive = 1;
@@ -44,7 +35,7 @@ void drawModesList() {
     const int T = dev.headerRect.bottom;
     lcdDrawText(92, T - 30, TF_CENTER, "Modes:");
     dev.textBoxWidth = 152;
-    drawListRows(16, T - 45, 4, dev.cursor - 1, kModeRows);
+    drawListRows(16, T - 45, kModeRowCount, dev.cursor - 1, kModeListRows);
     dev.textBoxWidth = 0;
     drawTabSoftkeys();
 }
@@ -61,30 +52,8 @@ uint8_t onModesListKey(KeyCode key) {
         dev.measurementHold = 0;
         dev.cpdWarningOpen = 0;
         dev.cpdSweepCount = 0;
-        switch (dev.mode) {
-        case Mode::CpdRadar:
-            dev.cursor = Choice::Right;
-            dev.cpdView = CpdView::Chooser;
-            dev.refLevelDbmv = 0;
-            dev.chartSpanDb = 80;
-            drawCpdChooser();
-            return 0;
-        case Mode::Tdr:
-            dev.cursor = Choice::Right;
-            dev.tdrView = TdrView::DeviceChooser;
-            drawDeviceChooser();
-            return 0;
-        case Mode::SpectrumAnalyzer:
-            dev.cursor = Choice::Right;
-            dev.saView = SaView::Chooser;
-            drawSaChooser();
-            return 0;
-        default:
-            dev.cursor = 0;  // the F1 row
-            dev.leakageView = LeakageView::Setup;
-            drawLeakageSetup();
-            return 0;
-        }
+        startScreen(firstScreenOfMode(dev.mode));
+        return 0;
     }
     default: break;
     }
@@ -98,7 +67,7 @@ void drawSettingsList() {
     const int T = dev.headerRect.bottom;
     lcdDrawText(44, T - 15, 0, "Settings:");
     dev.textBoxWidth = 152;
-    drawListRows(16, T - 15, 3, dev.cursor - 1, kSettingsRows);
+    drawListRows(16, T - 15, kSettingsRowCount, dev.cursor - 1, kSettingsListRows);
     dev.textBoxWidth = 0;
     drawTabSoftkeys();
 }
@@ -128,6 +97,11 @@ uint8_t onSettingsListKey(KeyCode key) {
     default: break;
     }
     drawSettingsList();
+    return 0;
+}
+
+uint8_t onInfoPageKey(KeyCode) {
+    drawInfoPage();
     return 0;
 }
 

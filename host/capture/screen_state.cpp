@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "core/device_state.h"
+#include "core/dispatch.h"
+#include "core/screen_table.h"
 #include "host/capture/json_value.h"
 #include "host/capture/output_file.h"
 #include "lcd/numbers.h"
@@ -17,6 +20,7 @@
 #include "modes/tdr.h"
 #include "sim/cpd_gen.h"
 #include "storage/settings_fields.h"
+#include "ui/screens.h"
 
 namespace {
 
@@ -25,38 +29,24 @@ struct Screen {
     Json tab, mode, view, page, dialog, selected, editing, digit, entry, measurement, markers, channelRange;
 };
 
-// A screen text as a name: the tilde (a narrow space) read as a space, the micro sign (code 1) as
-// "u", the capital delta (code 5) as "Delta", runs of blanks as one, and the box padding at
-// either end dropped.
-std::string shown(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const std::string_view piece = c == '~'      ? " "
-                                       : c == '\x01' ? "u"
-                                       : c == '\x05' ? "Delta"
-                                                     : std::string_view(&c, 1);
-        for (const char p : piece) {
-            if (p == ' ' && (out.empty() || out.back() == ' ')) continue;
-            out += p;
-        }
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
+Json text(std::string_view t) { return Json::string(shownText(t)); }
 
-Json text(std::string_view t) { return Json::string(shown(t)); }
+// The name a label stands for: the label as shown, without the colon after it ("M1:" is M1).
+Json labelName(std::string_view label) {
+    std::string name = shownText(label);
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    return Json::string(name);
+}
 
 // One of `names` by a 0-based index, null outside them.
 template <size_t N>
 Json nameOf(const char* const (&names)[N], int index) {
     return index >= 0 && index < int(N) ? Json::string(names[index]) : Json();
 }
-
-// The selected row (1 = the top one) and its text; null when no row of `rows` is selected.
+// A screen text by a 0-based index as its name, null outside them.
 template <size_t N>
-Json selectedRow(const char* const (&rows)[N], int row) {
-    if (row < 1 || row > int(N)) return Json();
-    return Json::object().add("row", Json::integer(row)).add("text", text(rows[row - 1])).oneLine();
+Json shownOf(const char* const (&texts)[N], int index) {
+    return index >= 0 && index < int(N) ? text(texts[index]) : Json();
 }
 
 Json quantity(Json value, const char* unit) {
@@ -94,56 +84,41 @@ Json distanceReadout(const char* t) {
     return feet.isNull() ? readout(t, "m", "m") : feet;
 }
 
+// The names the document gives to a marker's mode (MarkerMode) and to a switch byte that is 1
+// when the thing is off.
 const char* const kMarkerModes[3] = {"Off", "Max", "Normal"};
-const char* const kOnOff[2] = {"On", "Off"};  // a byte that is 1 when the thing is off
+const char* const kOnOff[2] = {"On", "Off"};
 
-// ---- Tab pages and settings pages ----
+// ---- What the screen table says: view, page, selected row, editing ----
 
-const char* const kTabs[4] = {"Modes", "Settings", "Brightness and volume", "Info"};
-const char* const kModes[5] = {"", "CPD radar", "NTC TDR", "Spectrum analyzer", "Leakage detector"};
-const char* const kModeRows[4] = {" CPD radar", " NTC TDR", " Spectrum analyzer", " Leakage detector"};
-const char* const kSettingsRows[3] = {" General", " Bluetooth", " Calibration"};
-const char* const kGeneralRows[6] = {"~Standard", "~VOP, %", "~Cable", "~Scale", "~RTN band", "~TX mode"};
-const char* const kBluetoothRows[3] = {" Activation", " Name", " PIN"};
-const char* const kCalibrationRows[6] = {"Tuner clk offset, Hz", "Passive CPD radar,\001s", "Active CPD radar, \001s",
-                                         "RTN SA,           dB", "FWD SA,           dB",    "Leakage detector, dB"};
+void describeFromTable(const ScreenRow& row, Screen& s) {
+    s.view = Json::string(row.view);
+    if (row.page) s.page = Json::string(row.page);
+    if (row.editing == Editing::Flag) s.editing = Json::boolean(dev.editing != 0);
+    if (row.editing == Editing::Always) s.editing = Json::boolean(true);
+    if (!row.rows.selected) return;
+    const int selected = row.rows.selected();
+    if (const char* t = screenRowText(row, selected))
+        s.selected = Json::object().add("row", Json::integer(selected)).add("text", text(t)).oneLine();
+}
 
-void describeSettingsTab(Screen& s) {
-    s.editing = Json::boolean(dev.editing != 0);
-    switch (dev.settingsPage) {
-    case SettingsPage::List:
-        s.view = Json::string("Settings list");
-        s.selected = selectedRow(kSettingsRows, dev.cursor);
-        s.editing = Json();
-        break;
-    case SettingsPage::General:
-        s.view = Json::string("General");
-        s.selected = selectedRow(kGeneralRows, dev.cursor);
-        break;
-    case SettingsPage::Bluetooth:
-        s.view = Json::string("Bluetooth");
-        s.selected = selectedRow(kBluetoothRows, dev.cursor);
-        if (dev.editing && dev.cursor == 3) s.digit = Json::integer(dev.digitCursor > 3 ? 3 : dev.digitCursor);
-        break;
-    case SettingsPage::Calibration: {
-        s.view = Json::string("Calibration");
-        s.selected = selectedRow(kCalibrationRows, dev.cursor);
-        const int last = dev.cursor <= 3 ? 2 : 1;  // three digits on rows 1..3, two on rows 4..6
-        if (dev.editing && dev.cursor >= 1 && dev.cursor <= 6)
-            s.digit = Json::integer(dev.digitCursor > last ? last : dev.digitCursor);
-        break;
-    }
-    case SettingsPage::Password: {
-        s.view = Json::string("Password");
-        s.editing = Json::boolean(true);  // the code is entered digit by digit from the start
-        s.digit = Json::integer(dev.digitCursor > 3 ? 3 : dev.digitCursor);
-        std::string entry;
-        for (const uint8_t d : dev.passwordEntry) entry += d <= 9 ? char('0' + d) : '*';
-        s.entry = Json::string(entry);
-        break;
-    }
-    default: s.editing = Json(); break;
-    }
+// ---- Settings pages ----
+
+void describeBluetooth(Screen& s) {
+    if (dev.editing && dev.cursor == 3) s.digit = Json::integer(dev.digitCursor > 3 ? 3 : dev.digitCursor);
+}
+
+void describeCalibration(Screen& s) {
+    const int last = dev.cursor <= 3 ? 2 : 1;  // three digits on rows 1..3, two on rows 4..6
+    if (dev.editing && dev.cursor >= 1 && dev.cursor <= 6)
+        s.digit = Json::integer(dev.digitCursor > last ? last : dev.digitCursor);
+}
+
+void describePassword(Screen& s) {
+    s.digit = Json::integer(dev.digitCursor > 3 ? 3 : dev.digitCursor);
+    std::string entry;
+    for (const uint8_t d : dev.passwordEntry) entry += d <= 9 ? char('0' + d) : '*';
+    s.entry = Json::string(entry);
 }
 
 // ---- Charts ----
@@ -160,16 +135,16 @@ Json spectrumMarkers(const float* source, double fFirstMHz, double fLastMHz) {
     const SpectrumMarkerTenths t = spectrumMarkerTenths(source, fFirstMHz, fLastMHz);
     Json list = Json::array();
     struct One {
-        const char* name;
+        const char* label;
         uint8_t mode, column, active;
         double level, mhz;
     };
-    const One ones[2] = {{"M1", st.marker1Mode, dev.markerPos, ActiveMarker::First, t.level1, t.mhz1},
-                         {"M2", st.marker2Mode, dev.marker2Pos, ActiveMarker::Second, t.level2, t.mhz2}};
+    const One ones[2] = {{kMarkerLabels[0], st.marker1Mode, dev.markerPos, ActiveMarker::First, t.level1, t.mhz1},
+                         {kMarkerLabels[1], st.marker2Mode, dev.marker2Pos, ActiveMarker::Second, t.level2, t.mhz2}};
     for (const One& m : ones) {
         const bool on = m.mode != MarkerMode::Off;
         list.push(Json::object()
-                      .add("name", Json::string(m.name))
+                      .add("name", labelName(m.label))
                       .add("mode", nameOf(kMarkerModes, m.mode))
                       .add("column", on ? Json::integer(m.column) : Json())
                       .add("selected", Json::boolean(dev.activeMarker == m.active))
@@ -178,75 +153,41 @@ Json spectrumMarkers(const float* source, double fFirstMHz, double fLastMHz) {
     }
     const bool delta = st.deltaMarkerOff == 0;
     list.push(Json::object()
-                  .add("name", Json::string("Delta"))
+                  .add("name", labelName(kMarkerLabels[2]))
                   .add("mode", nameOf(kOnOff, st.deltaMarkerOff))
                   .add("level", delta ? tenthsReadout(t.deltaLevel, "dB") : Json())
                   .add("frequency", delta ? tenthsReadout(t.deltaMHz, "MHz") : Json()));
     return list;
 }
 
-// The one marker of the TDR trace, the radars and the leakage chart, read out as "Mkr:".
+// The one marker of the TDR trace, the radars and the leakage chart, read out after "Mkr:".
 Json singleMarker(uint8_t mode) {
     const bool on = mode != MarkerMode::Off;
     return Json::object()
-        .add("name", Json::string("Mkr"))
+        .add("name", labelName(kMkrLabel))
         .add("mode", nameOf(kMarkerModes, mode))
         .add("column", on ? Json::integer(dev.markerPos) : Json());
 }
 
-// The Marker pop-up of the reflectogram and the radars: the marker's mode chosen at once.
-void markerModePopup(Screen& s) {
-    static const char* const kRows[3] = {"~OFF", "~Max", "~Normal"};
-    s.page = Json::string("Marker");
-    s.selected = selectedRow(kRows, dev.markerMode + 1);
+void describeTdrTrace(Screen& s) {
+    static_assert(TdrDevice::Probe == 1 && TdrDevice::Amplifier == 2, "the chooser's answers");
+    s.measurement = measurement("dB")
+                        .add("device", shownOf(kTdrDeviceAnswers, dev.tdrDevice == TdrDevice::Amplifier ? 1 : 0))
+                        .add("span", wholeQuantity(dev.shortSpan == 1 ? 1 : 4, "us"));
+    TdrReadout r;
+    formatTdrReadout(r);
+    const bool on = dev.markerMode != MarkerMode::Off;
+    const bool max = dev.markerMode == MarkerMode::Max;
+    s.markers = Json::array().push(singleMarker(dev.markerMode)
+                                       .add("reflection", max ? Json::integer(dev.tdrPeakCursor) : Json())
+                                       .add("level", on ? readout(r.level, "dB", "dB") : Json())
+                                       .add("time", on ? readout(r.time, "\x01s", "us") : Json())
+                                       .add("distance", on ? distanceReadout(r.distance) : Json()));
 }
 
-void describeTdr(Screen& s) {
-    static const char* const kDevices[2] = {"  Probe  ", " Amplifier "};
-    switch (dev.tdrView) {
-    case TdrView::DeviceChooser:
-        s.view = Json::string("Device chooser");
-        s.selected = selectedRow(kDevices, dev.cursor);
-        return;
-    case TdrView::Trace: {
-        s.view = Json::string("TDR trace");
-        if (dev.tdrPage == TdrPage::Marker) markerModePopup(s);
-        s.measurement = measurement("dB")
-                            .add("device", dev.tdrDevice == TdrDevice::Amplifier ? Json::string("Amplifier")
-                                                                                 : Json::string("Probe"))
-                            .add("span", wholeQuantity(dev.shortSpan == 1 ? 1 : 4, "us"));
-        TdrReadout r;
-        formatTdrReadout(r);
-        const bool on = dev.markerMode != MarkerMode::Off;
-        const bool max = dev.markerMode == MarkerMode::Max;
-        s.markers = Json::array().push(singleMarker(dev.markerMode)
-                                           .add("reflection", max ? Json::integer(dev.tdrPeakCursor) : Json())
-                                           .add("level", on ? readout(r.level, "dB", "dB") : Json())
-                                           .add("time", on ? readout(r.time, "\x01s", "us") : Json())
-                                           .add("distance", on ? distanceReadout(r.distance) : Json()));
-        return;
-    }
-    default: return;  // the return view: describeReturnSpectrum
-    }
-}
-
+// The return analyzer and the return view of the TDR, which has no fixed max hold or noise trace.
 void describeReturnSpectrum(Screen& s) {
-    static const char* const kPages[4] = {"", "Marker", "Trace", "Settings"};
-    static const char* const kMarkerRows[3] = {"~Marker 1", "~Marker 2", "~Delta marker"};
-    static const char* const kTraceRows[4] = {"~Max Hold", "~Fix Max Hold", "~Noise under QAM", "~Main trace"};
-    static const char* const kSettingsRows[4] = {"~F min, MHz", "~F max, MHz", "~Ref.level, dBmV", "~Scale, dB"};
-    static const char* const kTdrSettingsRows[4] = {"~F min, MHz", "~F max, MHz", "~Ref.level, dBmV",
-                                                    "~TX level, dBmV"};
     const bool tdr = inTdrReturnView();
-    s.view = Json::string("Return spectrum");
-    if (dev.rtnPage != RtnPage::None && !(tdr && dev.rtnPage == RtnPage::Trace)) {
-        s.page = nameOf(kPages, dev.rtnPage);
-        s.editing = Json::boolean(dev.editing != 0);
-        if (dev.rtnPage == RtnPage::Marker) s.selected = selectedRow(kMarkerRows, dev.cursor);
-        if (dev.rtnPage == RtnPage::Trace) s.selected = selectedRow(kTraceRows, dev.cursor);
-        if (dev.rtnPage == RtnPage::Settings)
-            s.selected = tdr ? selectedRow(kTdrSettingsRows, dev.cursor) : selectedRow(kSettingsRows, dev.cursor);
-    }
     Json traces = Json::object()
                       .add("live", Json::boolean(dev.rtnMainOff == 0))
                       .add("maxHold", Json::boolean(dev.rtnMaxHoldOff == 0));
@@ -263,6 +204,7 @@ void describeReturnSpectrum(Screen& s) {
 
 Json channelText(int c) { return fwdPlanChannels() > 0 ? text(dev.channelLabel[fwdPlanChannel(c)]) : Json(); }
 
+// Every forward view: the channel range and the measurement.
 void describeForward(Screen& s) {
     const SettingsBlock& st = dev.settings;
     s.channelRange = Json::object()
@@ -275,186 +217,158 @@ void describeForward(Screen& s) {
                                           .add("label", channelText(st.fwdChannelMax))
                                           .oneLine());
     s.measurement = measurement("dBmV").add("maxHold", Json::boolean(dev.maxHoldOn == 1));
-    switch (dev.fwdView) {
-    case FwdView::Levels: {
-        s.view = Json::string("Channel levels");
-        if (dev.fwdListPage == FwdListPage::Range) {
-            static const char* const kRows[2] = {"~Ch. min", "~Ch. max"};
-            s.page = Json::string("Channel range");
-            s.selected = selectedRow(kRows, dev.cursor);
-            s.editing = Json::boolean(dev.editing != 0);
-        }
-        FwdListReadout r;
-        formatFwdListReadout(r);
-        const bool plan = fwdPlanChannels() > 0;
-        auto marker = [&](const char* name, uint8_t active, const char* channel, const char* level) {
-            return Json::object()
-                .add("name", Json::string(name))
-                .add("selected", Json::boolean(dev.activeMarker == active))
-                .add("channel", plan ? text(channel) : Json())
-                .add("level", readout(level, "dBmV", "dBmV"));
-        };
-        s.markers = Json::array()
-                        .push(marker("M1", ActiveMarker::First, r.name1, r.level1))
-                        .push(marker("M2", ActiveMarker::Second, r.name2, r.level2))
-                        .push(Json::object()
-                                  .add("name", Json::string("Delta"))
-                                  .add("level", readout(r.deltaLevel, "dB", "dB"))
-                                  .add("frequency", readout(r.deltaMHz, "MHz", "MHz")));
-        return;
-    }
-    case FwdView::Table: {
-        s.view = Json::string("Channel table");
-        // The cell texts are rebuilt by every draw of the table, the one shown last.
-        const int rows = channelTableRows();
-        Json table = Json::array();
-        for (int i = 0; i < rows; ++i)
-            table.push(Json::object()
-                           .add("channel", text(dev.tunerRowLabel[i]))
-                           .add("level", readout(dev.tunerRowLevel[i], "~dBmV", "dBmV"))
-                           .add("mod", text(dev.tunerRowKind[i]))
-                           .oneLine());
-        if (dev.cursor < rows)
-            s.selected = Json::object()
-                             .add("row", Json::integer(dev.cursor + 1))
-                             .add("text", text(dev.tunerRowLabel[dev.cursor]))
-                             .oneLine();
-        s.measurement.add("rows", std::move(table));
-        return;
-    }
-    case FwdView::Spectrum: {
-        s.view = Json::string("Channel spectrum");
-        if (dev.fwdSpectrumPage == FwdSpectrumPage::Marker) {
-            static const char* const kRows[3] = {"~Marker 1", "~Marker 2", "~Delta marker"};
-            s.page = Json::string("Marker");
-            s.selected = selectedRow(kRows, dev.cursor);
-            s.editing = Json::boolean(dev.editing != 0);
-        }
-        const int c = fwdPlanChannel(dev.tunedChannel);
-        s.measurement.add("channel", channelText(dev.tunedChannel))
-            .add("mod", text(channelKindLabel(dev.channelKind[c])));
-        s.markers =
-            spectrumMarkers(liveOrMaxHold(), fwdSpectrumColumnMHz(0), fwdSpectrumColumnMHz(dev.traceLength - 1));
-        return;
-    }
-    default: return;
-    }
 }
 
-void describeAnalyzer(Screen& s) {
-    static const char* const kAnswers[2] = {" FWD ", " RTN "};
-    switch (dev.saView) {
-    case SaView::Chooser:
-        s.view = Json::string("FWD / RTN chooser");
-        s.selected = selectedRow(kAnswers, dev.cursor);
-        return;
-    case SaView::Forward: describeForward(s); return;
-    case SaView::Return: describeReturnSpectrum(s); return;
-    default: return;
-    }
+void describeChannelLevels(Screen& s) {
+    describeForward(s);
+    FwdListReadout r;
+    formatFwdListReadout(r);
+    const bool plan = fwdPlanChannels() > 0;
+    auto marker = [&](const char* label, uint8_t active, const char* channel, const char* level) {
+        return Json::object()
+            .add("name", labelName(label))
+            .add("selected", Json::boolean(dev.activeMarker == active))
+            .add("channel", plan ? text(channel) : Json())
+            .add("level", readout(level, "dBmV", "dBmV"));
+    };
+    s.markers = Json::array()
+                    .push(marker(kMarkerLabels[0], ActiveMarker::First, r.name1, r.level1))
+                    .push(marker(kMarkerLabels[1], ActiveMarker::Second, r.name2, r.level2))
+                    .push(Json::object()
+                              .add("name", labelName(kMarkerLabels[2]))
+                              .add("level", readout(r.deltaLevel, "dB", "dB"))
+                              .add("frequency", readout(r.deltaMHz, "MHz", "MHz")));
 }
 
-void describeLeakage(Screen& s) {
+void describeChannelTable(Screen& s) {
+    describeForward(s);
+    // The cell texts are rebuilt by every draw of the table, the one shown last.
+    const int rows = channelTableRows();
+    Json table = Json::array();
+    for (int i = 0; i < rows; ++i)
+        table.push(Json::object()
+                       .add("channel", text(dev.tunerRowLabel[i]))
+                       .add("level", readout(dev.tunerRowLevel[i], "~dBmV", "dBmV"))
+                       .add("mod", text(dev.tunerRowKind[i]))
+                       .oneLine());
+    s.measurement.add("rows", std::move(table));
+}
+
+void describeChannelSpectrum(Screen& s) {
+    describeForward(s);
+    const int c = fwdPlanChannel(dev.tunedChannel);
+    s.measurement.add("channel", channelText(dev.tunedChannel)).add("mod", text(channelKindLabel(dev.channelKind[c])));
+    s.markers = spectrumMarkers(liveOrMaxHold(), fwdSpectrumColumnMHz(0), fwdSpectrumColumnMHz(dev.traceLength - 1));
+}
+
+void describeLeakageSetup(Screen& s) {
+    if (dev.editing) s.digit = Json::integer(dev.digitCursor);
+}
+
+void describeLeakageMeasurement(Screen& s) {
     const SettingsBlock& st = dev.settings;
-    if (dev.leakageView == LeakageView::Setup) {
-        static const char* const kRows[2] = {"F1", "F2"};
-        s.view = Json::string("Leakage set-up");
-        s.selected = selectedRow(kRows, dev.cursor + 1);  // the cursor counts from 0 here
-        s.editing = Json::boolean(dev.editing != 0);
-        if (dev.editing) s.digit = Json::integer(dev.digitCursor);
-        return;
-    }
-    if (dev.leakageView != LeakageView::Measurement) return;
-    s.view = Json::string("Leakage measurement");
     const bool f2 = dev.leakageUseF2 == LeakageFrequency::F2;
     char mhz[24];
     formatLeakageMHz(mhz, sizeof mhz, f2 ? st.leakageF2kHz : st.leakageF1kHz);
     s.measurement = measurement("dBmV/m")
                         .add("maxHold", Json::boolean(dev.maxHoldOn == 1))
                         .add("frequency", Json::object()
-                                              .add("name", Json::string(f2 ? "F2" : "F1"))
+                                              .add("name", Json::string(kLeakageFrequencyNames[f2 ? 1 : 0]))
                                               .add("value", Json::number(mhz))
                                               .add("unit", Json::string("MHz"))
                                               .oneLine());
     const float* source = liveOrMaxHold();
     const long long uv = leakageMicrovoltsPerMetre(source[dev.markerPos < kTraceCapacity ? dev.markerPos : 0]);
     char level[40];
-    formatInt(level, sizeof level, uv, "~\001V/m");
-    s.markers = Json::array().push(singleMarker(MarkerMode::Max).add("level", readout(level, "~\001V/m", "uV/m")));
+    formatInt(level, sizeof level, uv, kLeakageLevelUnit);
+    s.markers =
+        Json::array().push(singleMarker(MarkerMode::Max).add("level", readout(level, kLeakageLevelUnit, "uV/m")));
 }
 
-void describeCpd(Screen& s) {
-    switch (dev.cpdView) {
-    case CpdView::Chooser: {
-        static const char* const kAnswers[2] = {" Active ", " Passive "};
-        static const char* const kQuestion[2] = {" NO ", " YES "};
-        s.view = Json::string("CPD radar chooser");
-        if (dev.cpdWarningOpen == 1) {
-            s.page = Json::string("Attention");
-            s.selected = selectedRow(kQuestion, dev.cursor + 1);  // NO 0, YES 1
-        } else {
-            s.selected = selectedRow(kAnswers, dev.cursor);
-        }
-        return;
-    }
-    case CpdView::Active: {
-        s.view = Json::string("Active CPD radar");
-        if (dev.activeCpdPage == ActiveCpdPage::Marker) markerModePopup(s);
-        if (dev.activeCpdPage == ActiveCpdPage::TxLevel) {
-            static const char* const kLevels[3] = {" 40 dBmV", " 35 dBmV", " 30 dBmV"};
-            s.page = Json::string("TX level");
-            s.selected = selectedRow(kLevels, dev.settings.activeCpdTxLevel + 1);
-        }
-        s.measurement = measurement("dBmV").add("span", wholeQuantity(dev.shortSpan == 1 ? 1 : 5, "us"));
-        break;
-    }
-    case CpdView::Passive: {
-        s.view = Json::string("Passive CPD radar");
-        if (dev.passiveCpdPage == PassiveCpdPage::Marker) markerModePopup(s);
-        if (dev.passiveCpdPage == PassiveCpdPage::Settings) {
-            static const char* const kRows[4] = {"~Delay scale, \x01s", "~BPF min, MHz", "~BPF max, MHz",
-                                                 "~Noise suppression"};
-            s.page = Json::string("Settings");
-            s.selected = selectedRow(kRows, dev.cursor);
-            s.editing = Json::boolean(dev.editing != 0);
-        }
-        const bool high = dev.cpdNoiseSuppression == NoiseSuppression::High;
-        s.measurement = measurement("dBmV")
-                            .add("zoom", Json::boolean(dev.slowRefresh == 1))
-                            .add("span", wholeQuantity(static_cast<long long>(cpdSpanMicroseconds()), "us"))
-                            .add("noiseSuppression", Json::string(high ? "High" : "Std"))
-                            .add("averagedSweeps", high ? Json::integer(dev.cpdSweepCount) : Json());
-        break;
-    }
-    default: return;
-    }
+// Both radars: the marker's delay and the distance it stands for.
+void describeCpdMarker(Screen& s, double delayUs) {
     CpdReadout r;
-    formatCpdReadout(dev.cpdView == CpdView::Active ? activeCpdMarkerDelayUs() : passiveCpdMarkerDelayUs(), r);
+    formatCpdReadout(delayUs, r);
     const bool on = dev.markerMode != MarkerMode::Off;
     s.markers = Json::array().push(singleMarker(dev.markerMode)
                                        .add("delay", on ? readout(r.delay, "\x01s", "us") : Json())
                                        .add("distance", on ? distanceReadout(r.distance) : Json()));
 }
 
-void describeModesTab(Screen& s) {
-    if (dev.mode == Mode::None) {
-        s.view = Json::string("Modes list");
-        s.selected = selectedRow(kModeRows, dev.cursor);
-        return;
-    }
-    s.mode = nameOf(kModes, dev.mode);
-    switch (dev.mode) {
-    case Mode::CpdRadar: describeCpd(s); break;
-    case Mode::Tdr:
-        if (dev.tdrView == TdrView::Spectrum)
-            describeReturnSpectrum(s);
-        else
-            describeTdr(s);
-        break;
-    case Mode::SpectrumAnalyzer: describeAnalyzer(s); break;
-    case Mode::Leakage: describeLeakage(s); break;
-    default: break;
-    }
+void describeActiveCpd(Screen& s) {
+    s.measurement = measurement("dBmV").add("span", wholeQuantity(dev.shortSpan == 1 ? 1 : 5, "us"));
+    describeCpdMarker(s, activeCpdMarkerDelayUs());
+}
+
+void describePassiveCpd(Screen& s) {
+    const bool high = dev.cpdNoiseSuppression == NoiseSuppression::High;
+    s.measurement = measurement("dBmV")
+                        .add("zoom", Json::boolean(dev.slowRefresh == 1))
+                        .add("span", wholeQuantity(static_cast<long long>(cpdSpanMicroseconds()), "us"))
+                        .add("noiseSuppression", shownOf(kNoiseSuppressionTexts, high ? 0 : 1))
+                        .add("averagedSweeps", high ? Json::integer(dev.cpdSweepCount) : Json());
+    describeCpdMarker(s, passiveCpdMarkerDelayUs());
+}
+
+// What each screen adds to its table row: digits, entries, measurements and markers; nullptr
+// where the row says it all. A pop-up adds what the view under it adds.
+using Describe = void (*)(Screen&);
+struct ScreenDescription {
+    ScreenId id;
+    Describe describe;
+};
+using S = ScreenId;
+constexpr ScreenDescription kDescriptions[] = {
+    {S::ModesList, nullptr},
+    {S::SettingsList, nullptr},
+    {S::GeneralPage, nullptr},
+    {S::BluetoothPage, describeBluetooth},
+    {S::PasswordPage, describePassword},
+    {S::CalibrationPage, describeCalibration},
+    {S::BrightnessVolume, nullptr},
+    {S::InfoPage, nullptr},
+    {S::CpdChooser, nullptr},
+    {S::CpdAttention, nullptr},
+    {S::ActiveCpd, describeActiveCpd},
+    {S::ActiveCpdMarker, describeActiveCpd},
+    {S::ActiveCpdTxLevel, describeActiveCpd},
+    {S::PassiveCpd, describePassiveCpd},
+    {S::PassiveCpdMarker, describePassiveCpd},
+    {S::PassiveCpdSettings, describePassiveCpd},
+    {S::TdrDeviceChooser, nullptr},
+    {S::TdrTrace, describeTdrTrace},
+    {S::TdrMarker, describeTdrTrace},
+    {S::TdrReturn, describeReturnSpectrum},
+    {S::TdrReturnMarker, describeReturnSpectrum},
+    {S::TdrReturnSettings, describeReturnSpectrum},
+    {S::SaChooser, nullptr},
+    {S::ChannelLevels, describeChannelLevels},
+    {S::ChannelRange, describeChannelLevels},
+    {S::ChannelTable, describeChannelTable},
+    {S::ChannelSpectrum, describeChannelSpectrum},
+    {S::ChannelSpectrumMarker, describeChannelSpectrum},
+    {S::ReturnSpectrum, describeReturnSpectrum},
+    {S::ReturnMarker, describeReturnSpectrum},
+    {S::ReturnTrace, describeReturnSpectrum},
+    {S::ReturnSettings, describeReturnSpectrum},
+    {S::LeakageSetup, describeLeakageSetup},
+    {S::LeakageMeasurement, describeLeakageMeasurement},
+};
+constexpr bool descriptionsInOrder() {
+    for (size_t i = 0; i < std::size(kDescriptions); ++i)
+        if (kDescriptions[i].id != ScreenId(i)) return false;
+    return true;
+}
+static_assert(std::size(kDescriptions) == kScreenCount, "every screen has its description");
+static_assert(descriptionsInOrder(), "descriptions in the order of ScreenId");
+
+void describeScreen(Screen& s) {
+    s.tab = nameOf(kTabNames, dev.topTab);
+    if (dev.topTab == Tab::Modes && dev.mode != Mode::None) s.mode = shownOf(kModeListRows, dev.mode - 1);
+    const ScreenId id = currentScreenId();
+    if (id == kNoScreen) return;
+    describeFromTable(screenRow(id), s);
+    if (const Describe d = kDescriptions[size_t(id)].describe) d(s);
 }
 
 Json settingsObject() {
@@ -473,18 +387,30 @@ Json settingsObject() {
 
 }  // namespace
 
+std::string shownText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const std::string_view piece = c == '~'      ? " "
+                                       : c == '\x01' ? "u"
+                                       : c == '\x05' ? "Delta"
+                                                     : std::string_view(&c, 1);
+        for (const char p : piece) {
+            if (p == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += p;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 std::string screenStateJson() {
     Screen s;
     if (dev.poweredOn) {
-        s.tab = nameOf(kTabs, dev.topTab);
-        if (dev.topTab == Tab::Modes) describeModesTab(s);
-        if (dev.topTab == Tab::Settings) describeSettingsTab(s);
-        if (dev.topTab == Tab::BrightnessVolume) s.view = Json::string("Brightness and volume");
-        if (dev.topTab == Tab::Info) s.view = Json::string("Info");
+        describeScreen(s);
         if (dev.shutdownOpen == 1)
             s.dialog = Json::object()
-                           .add("name", Json::string("Shut down"))
-                           .add("selected", Json::string(dev.shutdownChoice == ShutdownChoice::Yes ? "YES" : "NO"))
+                           .add("name", labelName(kShutdownQuestion))
+                           .add("selected", text(kShutdownAnswers[dev.shutdownChoice == ShutdownChoice::Yes ? 1 : 0]))
                            .oneLine();
     }
     Json doc = Json::object();

@@ -7,9 +7,15 @@
 // numbers exactly as the screen prints them, with their unit beside: {"value": -12.3, "unit": "dBmV"}.
 #pragma once
 #include <string>
+#include <string_view>
 
 // The whole document, two-space indentation, ending in a newline.
 std::string screenStateJson();
+
+// A screen text as the document names it: the tilde (a narrow space) read as a space, the micro
+// sign (code 1) as "u", the capital delta (code 5) as "Delta", runs of blanks as one, the box
+// padding at either end dropped.
+std::string shownText(std::string_view text);
 
 // Writes screenStateJson to `path`, which must end in ".json", through an OutputFile
 // (host/capture/output_file.h): a failed write leaves an older file at `path` as it was. On

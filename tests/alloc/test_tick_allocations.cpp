@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/dispatch.h"
+#include "core/screen_table.h"
 #include "core/power.h"
 #include "host/common/composed_host.h"
 #include "host_fixture.h"
@@ -44,8 +45,8 @@ TEST_P(TickAllocations, AThousandRefreshesAllocateNothing) {
     const ScreenCase& c = *GetParam();
     ComposedHost host(std::string(dataDir()) + "/bmp/", 1);
     ASSERT_EQ(run(host, c.script), 0);
-    const ScreenHandler screen = currentScreen();
-    ASSERT_NE(screen, nullptr);
+    const ScreenId screen = currentScreenId();
+    ASSERT_NE(screen, kNoScreen);
     const int64_t period = c.kind == ScreenKind::ReturnTick ? kSpectrumTickMs : dev.slowRefresh ? kSlowTickMs : kFastTickMs;
     host.advanceTo(host.now() + period);  // the first tick after the script: anything made once is made
     const uint64_t presents = host.presentCount();
@@ -54,7 +55,7 @@ TEST_P(TickAllocations, AThousandRefreshesAllocateNothing) {
     const long made = allocations - before;
     EXPECT_EQ(made, 0);
     EXPECT_GE(host.presentCount() - presents, 1000u);
-    EXPECT_EQ(currentScreen(), screen);
+    EXPECT_EQ(currentScreenId(), screen);
 }
 
 std::vector<const ScreenCase*> tickCases() {

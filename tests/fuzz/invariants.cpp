@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/device_state.h"
-#include "core/dispatch.h"
+#include "core/screen_table.h"
 #include "fuzz_support.h"
 #include "modes/cpd_radar.h"
 #include "modes/fwd_analyzer.h"
@@ -13,8 +13,6 @@
 #include "modes/rtn_analyzer.h"
 #include "modes/tdr.h"
 #include "storage/settings_fields.h"
-#include "ui/pages.h"
-#include "ui/screens.h"
 
 namespace {
 
@@ -23,53 +21,47 @@ void inRange(long long v, long long lo, long long hi, const char* what) { need(v
 // Lower and upper frequency index of a return spectrum: both at most 20, at least two steps apart.
 void frequencyPair(uint8_t lo, uint8_t hi, const char* what) { need(hi <= 20 && lo + 1 < hi, what, lo * 100 + hi); }
 
-bool isSpectrumView(ScreenHandler h) {
-    return h == onFwdSpectrumKey || h == onRtnSpectrumKey || h == onMarkerPopupKey || h == onTracePopupKey ||
-           h == onSpectrumSettingsKey;
-}
-
 void checkScreen() {
     const DeviceState& d = dev;
-    const ScreenHandler h = currentScreen();
-    need(h != nullptr, "a powered instrument always has a screen for its keys",
+    const ScreenId id = currentScreenId();
+    need(id != kNoScreen, "a powered instrument always has a screen for its keys",
          d.topTab * 10000 + d.mode * 1000 + d.settingsPage * 100 + d.saView * 10 + d.tdrView);
-    // Where the cursor is the row of the screen showing.
-    if (h == onModesListKey) inRange(d.cursor, 1, 4, "Modes list cursor");
-    if (h == onSettingsListKey) inRange(d.cursor, 1, 3, "Settings list cursor");
-    if (h == onSaChooserKey || h == onDeviceChooserKey) inRange(d.cursor, 1, 2, "chooser cursor");
-    if (h == onGeneralPageKey) inRange(d.cursor, 1, 6, "General page cursor");
-    if (h == onBluetoothPageKey) need(d.cursor == 1 || d.cursor == 3, "Bluetooth page cursor", d.cursor);
-    if (h == onCalibrationPageKey) {
-        inRange(d.cursor, 1, 6, "Calibration page cursor");
-        if (d.editing) inRange(d.digitCursor, 0, d.cursor <= 3 ? 2 : 1, "Calibration digit cursor");
+    const ScreenRow& s = screenRow(id);
+    need(s.onKey != nullptr, "every screen has a key handler", int(id));
+    // Where the screen has rows, the selected one is among them; an empty channel table keeps
+    // its cursor on the first place.
+    if (s.rows.selected) {
+        const int rows = screenRowCount(s);
+        inRange(rows, 0, 255, "row count");
+        inRange(s.rows.selected(), 1, rows > 0 ? rows : 1, s.page ? s.page : s.view);
     }
-    if (h == onPasswordPageKey) inRange(d.digitCursor, 0, 3, "Password digit cursor");
-    if (h == onChannelRangeKey) inRange(d.cursor, 1, 2, "channel range pop-up cursor");
-    if (h == onMarkerPopupKey) inRange(d.cursor, 1, 3, "Marker pop-up cursor");
-    if (h == onTracePopupKey || h == onSpectrumSettingsKey) inRange(d.cursor, 1, 4, "return pop-up cursor");
+    // The Name row of the Bluetooth page cannot be edited, so the cursor never rests on it.
+    if (id == ScreenId::BluetoothPage) need(d.cursor != 2, "Bluetooth page cursor", d.cursor);
+    if (id == ScreenId::CalibrationPage && d.editing)
+        inRange(d.digitCursor, 0, d.cursor <= 3 ? 2 : 1, "Calibration digit cursor");
+    if (id == ScreenId::PasswordPage) inRange(d.digitCursor, 0, 3, "Password digit cursor");
 
     const int channels = fwdPlanChannels();
     const int first = fwdPlanChannel(d.settings.fwdChannelMin), last = fwdPlanChannel(d.settings.fwdChannelMax);
-    if (h == onChannelTableKey) {
+    if (id == ScreenId::ChannelTable) {
         const int rows = channelTableRows();
         inRange(rows, 0, 8, "channel table rows");
-        inRange(d.cursor, 0, rows > 0 ? rows - 1 : 0, "channel table cursor");
-        if (rows > 0) {
-            inRange(d.tunerTopChannel, first, last - rows + 1, "channel table first row");
-        }
+        if (rows > 0) inRange(d.tunerTopChannel, first, last - rows + 1, "channel table first row");
     }
-    const bool fwdSpectrum = d.mode == 3 && d.saView == 1 && d.fwdView == 2;
+    // The screens drawn as one chart, whatever pop-up is open over it.
+    const bool fwdSpectrum = s.draw == drawFwdSpectrum;
+    const bool spectrum = fwdSpectrum || s.draw == drawRtnSpectrum;
     if (fwdSpectrum) {
         need(channels > 0, "a channel spectrum needs a plan", channels);
         inRange(d.tunedChannel, first, last, "tuned channel");
     }
-    if (isSpectrumView(h)) {
+    if (spectrum) {
         need(d.traceLength == d.chartX1 - d.chartX0, "spectrum trace has one sample per plot column", d.traceLength);
         inRange(d.markerPos, 0, d.traceLength - 1, "marker 1 column");
         inRange(d.marker2Pos, 0, d.traceLength - 1, "marker 2 column");
         inRange(d.activeMarker, 0, 2, "selected marker");
     }
-    if (h == onTdrKey || h == onTdrMarkerKey) {
+    if (s.draw == drawTdr) {
         // The narrow chart from 0 to -80 dB, one finite sample per column, the marker on it.
         need(d.chartX0 == 26 && d.chartX1 == 206 && d.traceLength == 180, "TDR chart",
              d.chartX1 * 1000 + d.traceLength);
@@ -83,20 +75,14 @@ void checkScreen() {
     }
     // The TDR return view keeps the 10 dB scale its entry sets: its Settings pop-up edits the TX
     // level instead.
-    if (d.mode == Mode::Tdr && isSpectrumView(h)) {
+    if (inTdrReturnView() && spectrum) {
         need(d.settings.rtnScaleIndex == 1 && d.chartSpanDb == 80, "TDR return view scale", d.chartSpanDb);
         for (int i = 0; i < d.traceLength; ++i)
             need(std::isfinite(d.liveTrace[i]) && std::isfinite(d.noiseTrace[i]), "TDR return trace finite", i);
     }
-    // CPD radar: the chooser's or the question's answer, and the chart of either radar.
-    if (h == onCpdChooserKey) {
-        if (d.cpdWarningOpen)
-            inRange(d.cursor, 0, 1, "CPD question answer");
-        else
-            inRange(d.cursor, 1, 2, "CPD chooser cursor");
-    }
-    const bool activeRadar = h == onActiveCpdKey || h == onActiveCpdMarkerKey || h == onActiveCpdTxLevelKey;
-    const bool passiveRadar = h == onPassiveCpdKey || h == onPassiveCpdMarkerKey || h == onPassiveCpdSettingsKey;
+    // CPD radar: the chart of either radar.
+    const bool activeRadar = s.draw == drawActiveCpd;
+    const bool passiveRadar = s.draw == drawPassiveCpd;
     if (activeRadar || passiveRadar) {
         need(d.traceLength == 180 && d.chartX0 == 26 && d.chartX1 == 206, "CPD chart of 180 columns", d.traceLength);
         inRange(d.markerPos, 0, d.traceLength - 1, "CPD marker column");
@@ -108,18 +94,15 @@ void checkScreen() {
     if (activeRadar) need(d.slowRefresh == 0, "the active radar sweeps on the fast tick", d.slowRefresh);
     if (passiveRadar && d.cpdNoiseSuppression == NoiseSuppression::Std)
         need(d.cpdSweepCount == 0, "no average under Std", d.cpdSweepCount);
-    if (h == onPassiveCpdSettingsKey) inRange(d.cursor, 1, 4, "CPD Settings pop-up cursor");
 
     // Back from the channel spectrum no list marker is selected (0) until Up or Down picks one.
-    if (h == onChannelLevelsKey || h == onChannelRangeKey) inRange(d.activeMarker, 0, 2, "selected list marker");
+    if (s.draw == drawChannelLevels) inRange(d.activeMarker, 0, 2, "selected list marker");
 
-    // Leakage detector: the set-up rows F1 and F2 and their six digits; on the measurement screen
-    // the narrow chart, the marker on it and finite levels in both traces.
-    if (h == onLeakageSetupKey) {
-        inRange(d.cursor, 0, 1, "leakage set-up row");
-        if (d.editing) inRange(d.digitCursor, 0, kLeakageDigits - 1, "leakage digit cursor");
-    }
-    if (h == onLeakageKey) {
+    // Leakage detector: the six digits of the edited frequency; on the measurement screen the
+    // narrow chart, the marker on it and finite levels in both traces.
+    if (id == ScreenId::LeakageSetup && d.editing)
+        inRange(d.digitCursor, 0, kLeakageDigits - 1, "leakage digit cursor");
+    if (id == ScreenId::LeakageMeasurement) {
         need(d.chartX0 == 26 && d.chartX1 == 206, "leakage chart columns", d.chartX0 * 1000 + d.chartX1);
         need(d.traceLength == d.chartX1 - d.chartX0, "leakage trace has one sample per plot column", d.traceLength);
         inRange(d.markerPos, 0, d.traceLength - 1, "leakage marker column");

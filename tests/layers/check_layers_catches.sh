@@ -16,6 +16,8 @@ cases=(
   'sim/refresh.cpp|#include "lcd/text.h"|lcd/text.h'
   'sim/noise.h|  #  include "modes/chart.h"|modes/chart.h'
   'storage/settings.cpp|#include "ui/pages.h"|ui/pages.h'
+  'ui/choosers.cpp|#include "modes/entries.h"|modes/entries.h'
+  'modes/fwd_levels.cpp|#include "ui/screens.h"|ui/screens.h'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line name <<<"$c"
@@ -37,6 +39,8 @@ rm -rf "$work/tree" && mkdir "$work/tree"
 for d in core lcd ui modes sim storage; do cp -r "$root/$d" "$work/tree/"; done
 printf '#include "core/device_state.h"\n#include <cstdio>\n' >>"$work/tree/sim/refresh.cpp"
 printf '#include "storage/channel_plan.h"\n' >>"$work/tree/storage/settings.cpp"
+printf '#include "core/screen_table.h"\n#include "lcd/text.h"\n' >>"$work/tree/ui/choosers.cpp"
+printf '#include "core/screen_table.h"\n#include "modes/chart.h"\n' >>"$work/tree/modes/fwd_levels.cpp"
 if ! out=$("$root/tools/check-layers.sh" "$work/tree"); then
   echo "FAIL: allowed includes were refused:"
   echo "$out"

@@ -1,14 +1,21 @@
 // The screen state as JSON: known screens of every mode, reached by the scripts of the golden
 // frames, each against a hand-checked document in tests/host/state/<case>.json (its read-outs read
-// off tests/golden/<case>.png); the path rules of the state command; the JSON texts themselves.
+// off tests/golden/<case>.png); the selected row of every screen case against the texts its screen
+// draws; the path rules of the state command; the JSON texts themselves.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <vector>
 
+#include "core/dispatch.h"
+#include "core/screen_table.h"
 #include "host/capture/json_value.h"
 #include "host/capture/png_io.h"
 #include "host/capture/screen_state.h"
 #include "host_fixture.h"
+#include "lcd/text.h"
+#include "screen_cases.h"
 
 namespace {
 
@@ -71,6 +78,80 @@ TEST_F(ScreenState, KnownScreensOfEveryMode) {
             ADD_FAILURE() << "differs from " << expectedFile << "; see " << (out / name).string() << ".actual.json";
         }
     }
+}
+
+// The texts lcdDrawText draws while `draw` runs, as the document would name them.
+std::vector<std::string> drawnTexts(void (*draw)()) {
+    static std::vector<std::string>* sink;
+    std::vector<std::string> texts;
+    sink = &texts;
+    setDrawnTextHook([](const char* t) { sink->push_back(shownText(t)); });
+    draw();
+    setDrawnTextHook(nullptr);
+    return texts;
+}
+
+// The string value of `field` in the one-line object after `key` in the document, or "" where
+// the key is followed by null. The names hold no quote or backslash.
+std::string stringIn(const std::string& doc, const std::string& key, const std::string& field) {
+    const size_t at = doc.find("\"" + key + "\": {");
+    if (at == std::string::npos) return "";
+    const size_t end = doc.find('\n', at);
+    const size_t value = doc.find("\"" + field + "\": \"", at);
+    if (value == std::string::npos || value > end) return "";
+    const size_t open = value + field.size() + 5;
+    return doc.substr(open, doc.find('"', open) - open);
+}
+
+// A row the screen drew: the whole text, or the label of a labelled value (" F1: 133.250 MHz ").
+bool drewRow(const std::vector<std::string>& drawn, const std::string& text) {
+    return std::any_of(drawn.begin(), drawn.end(), [&](const std::string& d) {
+        return d == text || (d.size() > text.size() && d.compare(0, text.size(), text) == 0 && d[text.size()] == ':');
+    });
+}
+
+TEST_F(ScreenState, TheSelectedRowIsOneTheScreenDraws) {
+    int withRows = 0;
+    for (const ScreenCase& c : kScreenCases) {
+        SCOPED_TRACE(c.name);
+        resetInstrument();
+        SimHost host;
+        ASSERT_EQ(run(host, c.script), 0);
+        const ScreenId id = currentScreenId();
+        ASSERT_NE(id, kNoScreen);
+        const ScreenRow& row = screenRow(id);
+        const std::string doc = screenStateJson();
+        const std::string selected = stringIn(doc, "selected", "text");
+        if (row.rows.selected && row.rows.selected() <= screenRowCount(row)) {
+            ++withRows;
+            ASSERT_NE(selected, "") << "a screen with rows reports its selected one";
+            EXPECT_TRUE(drewRow(drawnTexts(row.draw), selected)) << "\"" << selected << "\" is not drawn";
+        } else {
+            EXPECT_EQ(selected, "") << "a screen without a selected row reports none";
+        }
+        if (dev.shutdownOpen) {
+            const std::string answer = stringIn(doc, "dialog", "selected");
+            ASSERT_NE(answer, "");
+            EXPECT_TRUE(drewRow(drawnTexts(drawShutdownDialog), answer)) << answer;
+        }
+    }
+    EXPECT_GT(withRows, 0);
+}
+
+// Each screen of the table is reached by one of the screen cases, so the frames, the benchmarks
+// and the checks above see every screen.
+TEST_F(ScreenState, TheScreenCasesReachEveryScreen) {
+    std::set<ScreenId> reached;
+    for (const ScreenCase& c : kScreenCases) {
+        resetInstrument();
+        SimHost host;
+        ASSERT_EQ(run(host, c.script), 0) << c.name;
+        reached.insert(currentScreenId());
+    }
+    for (size_t i = 0; i < kScreenCount; ++i)
+        EXPECT_TRUE(reached.count(ScreenId(i)))
+            << "no case in screen_cases.h reaches " << screenRow(ScreenId(i)).view << " / "
+            << (screenRow(ScreenId(i)).page ? screenRow(ScreenId(i)).page : "-");
 }
 
 TEST_F(ScreenState, TheCommandWritesTheDocumentAndReplacesAnOlderFile) {

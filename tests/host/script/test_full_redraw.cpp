@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dispatch.h"
+#include "core/screen_table.h"
 #include "host_fixture.h"
 #include "screen_cases.h"
 #include "sim/noise.h"
@@ -36,7 +37,7 @@ TEST_F(FullRedrawTest, EveryEventPaintsEveryPixel) {
         resetInstrument();
         SimHost host;
         ASSERT_EQ(run(host, c.script), 0);
-        ASSERT_NE(currentScreen(), nullptr);
+        ASSERT_NE(currentScreenId(), kNoScreen);
         *saved = dev;
         const uint32_t noise = noise_detail::state;
 

@@ -7,6 +7,9 @@
 #   - ui/ (tab pages, settings pages, choosers) and modes/ (the measurement modes) include nothing
 #     of each other: a chooser starts a mode, and a mode goes back to a chooser, through the screen
 #     table in core/, so no circle runs between the two.
+#   - of the hosts, only host/window/ knows the window: host/common/ (the headless program's
+#     logic), host/skin/, host/capture/ and host/web/ include nothing from host/window/ and no SDL
+#     header, so the headless program and capture never need the window's code.
 # Prints one line per offending include, "FILE:LINE: includes X (reason)", and exits 1 if any.
 # Usage: tools/check-layers.sh [ROOT]   (default: the repository this script is in)
 set -euo pipefail
@@ -25,13 +28,25 @@ for dir in core lcd ui modes sim storage; do
     name=$(sed -E 's/^[^#]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$hit")
     case $name in
       host/*) report "$where" "$name" "the instrument never includes the hosts" ;;
-      SDL* | SDL2/* | png.h | libpng*/*) report "$where" "$name" "the instrument needs only the standard library" ;;
+      SDL* | SDL2/* | png.h | libpng*/* | gif_lib.h | zlib.h | emscripten*) report "$where" "$name" "the instrument needs only the standard library" ;;
     esac
     case $dir/$name in
       sim/lcd/* | sim/ui/* | sim/modes/*) report "$where" "$name" "generators never draw" ;;
       storage/lcd/* | storage/ui/* | storage/modes/*) report "$where" "$name" "storage never draws" ;;
       ui/modes/*) report "$where" "$name" "pages and choosers reach the modes through the screen table" ;;
       modes/ui/*) report "$where" "$name" "modes reach the pages and choosers through the screen table" ;;
+    esac
+  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$dir" || true)
+done
+for dir in host/common host/skin host/capture host/web; do
+  [ -d "$dir" ] || continue
+  while IFS= read -r hit; do
+    file=${hit%%:*} rest=${hit#*:}
+    where=$file:${rest%%:*}
+    name=$(sed -E 's/^[^#]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$hit")
+    case $name in
+      host/window/*) report "$where" "$name" "only the window includes the window's files" ;;
+      SDL* | SDL2/*) report "$where" "$name" "only the window knows SDL" ;;
     esac
   done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$dir" || true)
 done

@@ -17,7 +17,7 @@
 
 class WindowPicture;
 
-class Recorder : private FrameObserver {
+class Recorder final : private FrameObserver {
 public:
     // Starts recording into path, the format chosen by its ending (.gif; .apng or .png): the LCD
     // when window is null, else that window picture drawn `scale` times larger, whose frames are

@@ -1,7 +1,7 @@
 // Key scripts run by the headless runner's script interpreter, with every command, on paths of
 // every kind inside a private scratch folder: new files, files, folders, links, dangling links,
 // link loops and chains, missing folders, a file where a folder should be, write-protected files
-// and folders, names at the length limit, each ending in .png, .raw, .json, .gif, .apng, another
+// and folders, named pipes that no program reads, names at the length limit, each ending in .png, .raw, .json, .gif, .apng, another
 // ending or none. After every input: the status is 0 or 2, there is one "script line N: ..." line
 // on the error stream exactly when it is 2 (N a line of the script), the device state holds
 // (checked after every frame too), and no temporary file is left anywhere in the scratch or data
@@ -62,6 +62,7 @@ enum Kind : int {
     LongName,         // p: a name of 255 bytes
     Chain,            // q: a link to a link to a file
     AbsoluteLink,     // r: an absolute link to a file
+    Fifo,             // s: a named pipe that no program reads (a write must not wait on it)
     kKinds
 };
 // The endings, by their letter: p r j g a t n.
@@ -155,6 +156,9 @@ std::string preparePath(const std::string& s, int k, int e) {
         makeFile(s + "/file" + end);
         makeLink(s + "/file" + end, s + "/abslink" + end);
         return s + "/abslink" + end;
+    case Fifo:
+        if (!fs::exists(fs::symlink_status(s + "/fifo" + end))) ::mkfifo((s + "/fifo" + end).c_str(), 0600);
+        return s + "/fifo" + end;
     case kKinds: break;
     }
     return s + "/new" + end;

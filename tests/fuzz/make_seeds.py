@@ -145,9 +145,10 @@ write('keys', 'cpd-single', keys(tap('enter', 'left', 'enter', 'enter') + wait(1
 # Key scripts: see the input layout at the top of fuzz_script.cpp. '@KE' is a scratch path of kind K
 # (a new file, b file, c folder, d link, e dangling link, f link to a folder, g missing folder,
 # h under a file, i link loop, j write-protected file, k write-protected folder, l link into
-# nothing, m spaces, n trailing slash, o .., p 255-byte name, q link chain, r absolute link) and
+# nothing, m spaces, n trailing slash, o .., p 255-byte name, q link chain, r absolute link, s named
+# pipe that no program reads) and
 # ending E (p .png, r .raw, j .json, g .gif, a .apng, t .txt, n none).
-KINDS = 'abcdefghijklmnopqr'
+KINDS = 'abcdefghijklmnopqrs'
 
 
 def script(*lines):
@@ -158,7 +159,7 @@ ON = 'hold power 1000'
 RTN_KEYS = ('tap down', 'tap down', 'tap enter', 'tap enter')
 KIND_NAMES = ('new', 'file', 'folder', 'link', 'dangling', 'folder-link', 'missing-folder', 'under-file', 'loop',
               'read-only-file', 'read-only-folder', 'link-into-nothing', 'spaces', 'trailing-slash', 'dot-dot',
-              'long-name', 'chain', 'absolute-link')
+              'long-name', 'chain', 'absolute-link', 'fifo')
 # Every command on every kind of path, one seed each: the first line that fails ends a script.
 for kind, kind_name in zip(KINDS, KIND_NAMES):
     for name, lines in (('lcd-png', ['lcd @%sp']), ('lcd-raw', ['lcd @%sr']), ('state', ['state @%sj']),

@@ -20,12 +20,14 @@ report() {  # file:line, the included name, the reason
   echo "$1: includes $2 ($3)"
   bad=1
 }
+# Each include line of the sources below a folder, as "FILE:LINE NAME".
+includes() {
+  grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$1" |
+    sed -E 's/^([^:]*:[0-9]*):[^#]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1 \2/' || true
+}
 for dir in core lcd ui modes sim storage; do
   [ -d "$dir" ] || continue
-  while IFS= read -r hit; do
-    file=${hit%%:*} rest=${hit#*:}
-    where=$file:${rest%%:*}
-    name=$(sed -E 's/^[^#]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$hit")
+  while read -r where name; do
     case $name in
       host/*) report "$where" "$name" "the instrument never includes the hosts" ;;
       SDL* | SDL2/* | png.h | libpng*/* | gif_lib.h | zlib.h | emscripten*) report "$where" "$name" "the instrument needs only the standard library" ;;
@@ -36,18 +38,15 @@ for dir in core lcd ui modes sim storage; do
       ui/modes/*) report "$where" "$name" "pages and choosers reach the modes through the screen table" ;;
       modes/ui/*) report "$where" "$name" "modes reach the pages and choosers through the screen table" ;;
     esac
-  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$dir" || true)
+  done < <(includes "$dir")
 done
 for dir in host/common host/skin host/capture host/web; do
   [ -d "$dir" ] || continue
-  while IFS= read -r hit; do
-    file=${hit%%:*} rest=${hit#*:}
-    where=$file:${rest%%:*}
-    name=$(sed -E 's/^[^#]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$hit")
+  while read -r where name; do
     case $name in
       host/window/*) report "$where" "$name" "only the window includes the window's files" ;;
       SDL* | SDL2/*) report "$where" "$name" "only the window knows SDL" ;;
     esac
-  done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$dir" || true)
+  done < <(includes "$dir")
 done
 exit $bad

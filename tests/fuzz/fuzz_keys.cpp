@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "checking_host.h"
 #include "core/device_state.h"
 #include "core/keys.h"
 #include "core/power.h"
@@ -35,22 +36,6 @@ namespace {
 // Waits of one input add up to at most this much virtual time: a long stream must not turn into
 // minutes of refresh ticks.
 constexpr int64_t kMaxVirtualMs = 30000;
-
-// The headless runner's host, checking the state at every frame it presents.
-class CheckingHost : public ComposedHost {
-public:
-    explicit CheckingHost(const std::string& bmpDir) : ComposedHost(bmpDir, 1) {}
-    void startOver() {
-        for (int id = 0; id < TimerSet::kMaxTimers; ++id) stopTimer(id);
-        repaint();
-    }
-
-protected:
-    void showLcd() override {
-        ComposedHost::showLcd();
-        checkDeviceState();
-    }
-};
 
 std::vector<PlanRecord> sequentialPlan(int n, int32_t firstKHz, int32_t stepKHz) {
     std::vector<PlanRecord> r;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "checking_host.h"
 #include "core/device_state.h"
 #include "core/power.h"
 #include "fuzz_support.h"
@@ -69,22 +70,6 @@ enum Kind : int {
 const char* const kEndings[] = {".png", ".raw", ".json", ".gif", ".apng", ".txt", ""};
 constexpr char kEndingLetters[] = "prjgatn";
 constexpr int kEndingCount = int(sizeof kEndings / sizeof kEndings[0]);
-
-// The headless runner's host, checking the state at every frame it presents.
-class CheckingHost : public ComposedHost {
-public:
-    explicit CheckingHost(const std::string& bmpDir) : ComposedHost(bmpDir, 1) {}
-    void startOver() {
-        for (int id = 0; id < TimerSet::kMaxTimers; ++id) stopTimer(id);
-        repaint();
-    }
-
-protected:
-    void showLcd() override {
-        ComposedHost::showLcd();
-        checkDeviceState();
-    }
-};
 
 struct Session {
     std::string scratch = makeTempDir("script") + "/scratch";

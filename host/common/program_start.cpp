@@ -8,6 +8,7 @@
 #include "host/common/data_location.h"
 #include "host/common/end_signal.h"
 #include "host/common/script.h"
+#include "host/common/sim_host.h"
 #include "storage/settings.h"
 
 int startProgram(int argc, char** argv, Options& opt) {
@@ -36,6 +37,7 @@ int startProgram(int argc, char** argv, Options& opt) {
     setDataDir(location.dataDir.c_str());
     setSettingsDir(location.settingsDir.c_str());
     catchEndSignals();
+    SimHost::setRunEndingCheck(endSignalCaught);
     return -1;
 }
 

@@ -3,8 +3,13 @@
 #include <algorithm>
 
 #include "core/power.h"
-#include "host/common/end_signal.h"
 #include "host/common/hotspots.h"
+
+namespace {
+int (*runEnding)() = nullptr;
+}  // namespace
+
+void SimHost::setRunEndingCheck(int (*ending)()) { runEnding = ending; }
 
 SimHost::SimHost() { setHost(this); }
 
@@ -53,7 +58,7 @@ void SimHost::advanceTo(int64_t tMs) {
         }
         if (!timers_.popDue(tMs, realTime, id, due)) break;
         if (due > nowMs_) nowMs_ = due;
-        if (endSignalCaught()) return;  // the run is ending: the clock stops where it is
+        if (runEnding && runEnding()) return;  // the run is ending: the clock stops where it is
         onTimer(id);
     }
     if (tMs > nowMs_) nowMs_ = tMs;

@@ -36,8 +36,12 @@ public:
     void mouseUp(int x, int y);
 
     // Moves the clock to t, delivering every expiry on the way in time order; stops early, the
-    // clock at the last expiry delivered, once a signal ends the run (host/common/end_signal.h).
+    // clock at the last expiry delivered, once the run is ending (see setRunEndingCheck).
     void advanceTo(int64_t tMs);
+    // What says that the run is ending, so that a long advance stops where it is: the programs
+    // give it their signal flag (host/common/end_signal.h); the browser, where nothing ends a run
+    // from outside, gives none. One for the whole process.
+    static void setRunEndingCheck(int (*ending)());
     int64_t now() const { return nowMs_; }
     int64_t nextDeadline() const { return timers_.nextDue(); }
     // The next deadline of a timer whose expiry would change something now.

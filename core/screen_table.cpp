@@ -58,7 +58,7 @@ constexpr ScreenAddress inMode(uint8_t mode, Bytes... more) {
     static_assert(2 + sizeof...(more) <= kAddressBytes, "kAddressBytes is the deepest address");
     return {{is(&D::topTab, Tab::Modes), is(&D::mode, mode), more...}, uint8_t(2 + sizeof...(more))};
 }
-constexpr ScreenAddress settingsPage(uint8_t page) { return onTab(Tab::Settings, is(&D::settingsPage, page)); }
+constexpr ScreenAddress onSettingsPage(uint8_t page) { return onTab(Tab::Settings, is(&D::settingsPage, page)); }
 constexpr ScreenAddress activeCpd(uint8_t page) {
     return inMode(Mode::CpdRadar, is(&D::cpdView, CpdView::Active), is(&D::activeCpdPage, page));
 }
@@ -86,19 +86,19 @@ constexpr ScreenRow kScreens[] = {
     {S::ModesList, inMode(Mode::None),
      "Modes list", nullptr, onModesListKey, drawModesList, kNone, nullptr, kNoEdit, R::None,
      rowsOf(kModeListRows, cursorRow), nullptr},
-    {S::SettingsList, settingsPage(SettingsPage::List),
+    {S::SettingsList, onSettingsPage(SettingsPage::List),
      "Settings list", nullptr, onSettingsListKey, drawSettingsList, kNone, nullptr, kNoEdit, R::None,
      rowsOf(kSettingsListRows, cursorRow), nullptr},
-    {S::GeneralPage, settingsPage(SettingsPage::General),
+    {S::GeneralPage, onSettingsPage(SettingsPage::General),
      "General", nullptr, onGeneralPageKey, drawGeneralPage, kNone, nullptr, kEdit, R::None,
      rowsOf(kGeneralRows, cursorRow), nullptr},
-    {S::BluetoothPage, settingsPage(SettingsPage::Bluetooth),
+    {S::BluetoothPage, onSettingsPage(SettingsPage::Bluetooth),
      "Bluetooth", nullptr, onBluetoothPageKey, drawBluetoothPage, kNone, nullptr, kEdit, R::Bluetooth,
      rowsOf(kBluetoothRows, cursorRow), nullptr},
-    {S::PasswordPage, settingsPage(SettingsPage::Password),
+    {S::PasswordPage, onSettingsPage(SettingsPage::Password),
      "Password", nullptr, onPasswordPageKey, drawPasswordPage, kNone, nullptr, Editing::Always, R::Password,
      kNoRows, nullptr},
-    {S::CalibrationPage, settingsPage(SettingsPage::Calibration),
+    {S::CalibrationPage, onSettingsPage(SettingsPage::Calibration),
      "Calibration", nullptr, onCalibrationPageKey, drawCalibrationPage, kNone, nullptr, kEdit, R::Calibration,
      rowsOf(kCalibrationRows, cursorRow), nullptr},
     {S::BrightnessVolume, onTab(Tab::BrightnessVolume),

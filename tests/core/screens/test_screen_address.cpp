@@ -1,5 +1,7 @@
 // The addresses of the screen table: the navigation bytes each screen is found by, one screen for
 // each state of them, and kNoScreen where they name none.
+#include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 

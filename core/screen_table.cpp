@@ -293,6 +293,50 @@ constexpr bool rangesWhole() {
 }
 static_assert(rangesWhole(), "the rows of a tab page or a mode stand together");
 
+// Below a mode, the rows of each value of its view byte, where every address of the mode names
+// that byte third (all but the Modes list): a lookup then scans one view's screens.
+inline constexpr uint8_t kViewValues = 4;
+struct ModeIndex {
+    uint8_t D::*view = nullptr;  // nullptr: the mode's rows are scanned whole
+    RowRange views[kViewValues] = {};
+};
+constexpr std::array<ModeIndex, Mode::Count> indexViews() {
+    std::array<ModeIndex, Mode::Count> out{};
+    for (uint8_t m = 0; m < Mode::Count; ++m) {
+        const RowRange g = kModeRows[m];
+        uint8_t D::*view = kScreens[g.first].address.bytes[2].byte;
+        for (uint8_t i = g.first; i < g.end; ++i) {
+            const ScreenAddress& a = kScreens[i].address;
+            if (a.count < 3 || a.bytes[2].byte != view || !a.bytes[2].equal || a.bytes[2].value >= kViewValues)
+                view = nullptr;
+        }
+        if (!view) continue;
+        out[m].view = view;
+        for (uint8_t v = 0; v < kViewValues; ++v) {
+            uint8_t i = g.first;
+            while (i < g.end && kScreens[i].address.bytes[2].value != v) ++i;
+            uint8_t end = i;
+            while (end < g.end && kScreens[end].address.bytes[2].value == v) ++end;
+            out[m].views[v] = {i, end};
+        }
+    }
+    return out;
+}
+constexpr auto kModeViews = indexViews();
+
+// Each view's range holds every row of that view.
+constexpr bool viewsWhole() {
+    for (uint8_t m = 0; m < Mode::Count; ++m) {
+        if (!kModeViews[m].view) continue;
+        for (uint8_t i = kModeRows[m].first; i < kModeRows[m].end; ++i) {
+            const RowRange v = kModeViews[m].views[kScreens[i].address.bytes[2].value];
+            if (i < v.first || i >= v.end) return false;
+        }
+    }
+    return true;
+}
+static_assert(viewsWhole(), "the rows of a view stand together");
+
 // The screen of `range` whose address holds from its byte `from` on, or kNoScreen.
 ScreenId search(RowRange range, uint8_t from) {
     for (uint8_t i = range.first; i < range.end; ++i) {
@@ -306,8 +350,14 @@ ScreenId search(RowRange range, uint8_t from) {
 
 }  // namespace
 
-// Past the tab byte and the mode byte, which the index decides.
-ScreenId modeScreenId() { return dev.mode < Mode::Count ? search(kModeRows[dev.mode], 2) : kNoScreen; }
+// Past the tab byte, the mode byte and the view byte, which the index decides.
+ScreenId modeScreenId() {
+    if (dev.mode >= Mode::Count) return kNoScreen;
+    const ModeIndex& m = kModeViews[dev.mode];
+    if (!m.view) return search(kModeRows[dev.mode], 2);
+    const uint8_t view = dev.*m.view;
+    return view < kViewValues ? search(m.views[view], 3) : kNoScreen;
+}
 
 ScreenId currentScreenId() {
     if (dev.topTab == Tab::Modes) return modeScreenId();

@@ -1,11 +1,13 @@
 // Every screen and pop-up of the instrument by name, and one row per screen saying what it is:
 // its key handler, its drawing, which tick feeds it and with which generator, its rows as drawn,
-// and how the screen state names it. Routing, the refresh, the screen state and the fuzz checks
-// read this table; currentScreenId is the one place that reads the tab, mode, view and page bytes.
+// how the screen state names it and what it reads out, and the navigation bytes that select it.
+// Routing, the refresh, the screen state and the fuzz checks read this table; currentScreenId,
+// a search of its addresses, is the one place that reads the tab, mode, view and page bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "core/device_state.h"
 #include "core/keys.h"
 
 enum class ScreenId : uint8_t {
@@ -79,8 +81,45 @@ struct ScreenRows {
     int (*selected)() = nullptr;
 };
 
+// What the screen state reads out of a screen beyond its row: its digits, entries, measurement
+// and markers. A pop-up reads out what the view under it does.
+enum class Readout : uint8_t {
+    None,
+    Bluetooth,
+    Password,
+    Calibration,
+    ActiveCpd,
+    PassiveCpd,
+    TdrTrace,
+    ReturnSpectrum,  // the return analyzer and the return view of the TDR
+    ChannelLevels,
+    ChannelTable,
+    ChannelSpectrum,
+    LeakageSetup,
+    LeakageMeasurement,
+    Count,
+};
+
+// One condition of a screen's address: a navigation byte and the value it holds, or with `equal`
+// false any value but that one.
+struct AddressByte {
+    uint8_t DeviceState::*byte = nullptr;
+    uint8_t value = 0;
+    bool equal = true;
+};
+
+// The navigation bytes that select a screen: topTab first, then on the Modes tab the mode, then
+// the mode's view and page bytes. Bytes it does not name may hold anything. No two screens'
+// addresses can hold at once.
+inline constexpr size_t kAddressBytes = 5;  // the deepest: tab, mode, analyzer view, forward view, page
+struct ScreenAddress {
+    AddressByte bytes[kAddressBytes];
+    uint8_t count = 0;
+};
+
 struct ScreenRow {
     ScreenId id;
+    ScreenAddress address;
     const char* view;  // the screen state's "view"
     const char* page;  // its "page": the pop-up or question over the view, or nullptr
     ScreenHandler onKey;
@@ -88,17 +127,18 @@ struct ScreenRow {
     Tick tick;
     RefreshGenerator generator;  // nullptr exactly where tick is None
     Editing editing;
+    Readout readout;
     ScreenRows rows;
     // How the Modes list or a chooser opens the screen (its view bytes set, then drawn), or
     // nullptr where only its own screens lead to it.
     void (*start)();
 };
 
-// The screen the tab, mode, view and page bytes name (a pop-up is a screen of its own), or
-// kNoScreen. The shut-down dialog stands in front of whichever screen this is.
+// The screen whose address the tab, mode, view and page bytes hold (a pop-up is a screen of its
+// own), or kNoScreen. The shut-down dialog stands in front of whichever screen this is.
 ScreenId currentScreenId();
-// The part of that walk below the Modes tab: the screen of the mode open (the Modes list when
-// none is), whichever tab is marked. The ticks feed this screen.
+// The screen of the mode open (the Modes list when none is), whichever tab is marked: the
+// addresses below the tab byte. The ticks feed this screen.
 ScreenId modeScreenId();
 const ScreenRow& screenRow(ScreenId id);  // kNoScreen has a row of nothing: no handler, no tick
 inline const ScreenRow& currentScreenRow() { return screenRow(currentScreenId()); }

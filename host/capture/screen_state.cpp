@@ -310,65 +310,44 @@ void describePassiveCpd(Screen& s) {
     describeCpdMarker(s, passiveCpdMarkerDelayUs());
 }
 
-// What each screen adds to its table row: digits, entries, measurements and markers; nullptr
-// where the row says it all. A pop-up adds what the view under it adds.
+// What each kind of read-out adds to a screen's table row: digits, entries, measurements and
+// markers; nullptr where the row says it all.
 using Describe = void (*)(Screen&);
-struct ScreenDescription {
-    ScreenId id;
+struct ReadoutDescription {
+    Readout readout;
     Describe describe;
 };
-using S = ScreenId;
-constexpr ScreenDescription kDescriptions[] = {
-    {S::ModesList, nullptr},
-    {S::SettingsList, nullptr},
-    {S::GeneralPage, nullptr},
-    {S::BluetoothPage, describeBluetooth},
-    {S::PasswordPage, describePassword},
-    {S::CalibrationPage, describeCalibration},
-    {S::BrightnessVolume, nullptr},
-    {S::InfoPage, nullptr},
-    {S::CpdChooser, nullptr},
-    {S::CpdAttention, nullptr},
-    {S::ActiveCpd, describeActiveCpd},
-    {S::ActiveCpdMarker, describeActiveCpd},
-    {S::ActiveCpdTxLevel, describeActiveCpd},
-    {S::PassiveCpd, describePassiveCpd},
-    {S::PassiveCpdMarker, describePassiveCpd},
-    {S::PassiveCpdSettings, describePassiveCpd},
-    {S::TdrDeviceChooser, nullptr},
-    {S::TdrTrace, describeTdrTrace},
-    {S::TdrMarker, describeTdrTrace},
-    {S::TdrReturn, describeReturnSpectrum},
-    {S::TdrReturnMarker, describeReturnSpectrum},
-    {S::TdrReturnSettings, describeReturnSpectrum},
-    {S::SaChooser, nullptr},
-    {S::ChannelLevels, describeChannelLevels},
-    {S::ChannelRange, describeChannelLevels},
-    {S::ChannelTable, describeChannelTable},
-    {S::ChannelSpectrum, describeChannelSpectrum},
-    {S::ChannelSpectrumMarker, describeChannelSpectrum},
-    {S::ReturnSpectrum, describeReturnSpectrum},
-    {S::ReturnMarker, describeReturnSpectrum},
-    {S::ReturnTrace, describeReturnSpectrum},
-    {S::ReturnSettings, describeReturnSpectrum},
-    {S::LeakageSetup, describeLeakageSetup},
-    {S::LeakageMeasurement, describeLeakageMeasurement},
+constexpr ReadoutDescription kReadouts[] = {
+    {Readout::None, nullptr},
+    {Readout::Bluetooth, describeBluetooth},
+    {Readout::Password, describePassword},
+    {Readout::Calibration, describeCalibration},
+    {Readout::ActiveCpd, describeActiveCpd},
+    {Readout::PassiveCpd, describePassiveCpd},
+    {Readout::TdrTrace, describeTdrTrace},
+    {Readout::ReturnSpectrum, describeReturnSpectrum},
+    {Readout::ChannelLevels, describeChannelLevels},
+    {Readout::ChannelTable, describeChannelTable},
+    {Readout::ChannelSpectrum, describeChannelSpectrum},
+    {Readout::LeakageSetup, describeLeakageSetup},
+    {Readout::LeakageMeasurement, describeLeakageMeasurement},
 };
-constexpr bool descriptionsInOrder() {
-    for (size_t i = 0; i < std::size(kDescriptions); ++i)
-        if (kDescriptions[i].id != ScreenId(i)) return false;
+constexpr bool readoutsInOrder() {
+    for (size_t i = 0; i < std::size(kReadouts); ++i)
+        if (kReadouts[i].readout != Readout(i)) return false;
     return true;
 }
-static_assert(std::size(kDescriptions) == kScreenCount, "every screen has its description");
-static_assert(descriptionsInOrder(), "descriptions in the order of ScreenId");
+static_assert(std::size(kReadouts) == size_t(Readout::Count), "every read-out has its description");
+static_assert(readoutsInOrder(), "descriptions in the order of Readout");
 
 void describeScreen(Screen& s) {
     s.tab = nameOf(kTabNames, dev.topTab);
     if (dev.topTab == Tab::Modes && dev.mode != Mode::None) s.mode = shownOf(kModeListRows, dev.mode - 1);
     const ScreenId id = currentScreenId();
     if (id == kNoScreen) return;
-    describeFromTable(screenRow(id), s);
-    if (const Describe d = kDescriptions[size_t(id)].describe) d(s);
+    const ScreenRow& row = screenRow(id);
+    describeFromTable(row, s);
+    if (const Describe d = kReadouts[size_t(row.readout)].describe) d(s);
 }
 
 Json settingsObject() {

@@ -92,7 +92,11 @@ void checkScreen() {
         }
     }
     if (activeRadar) need(d.slowRefresh == 0, "the active radar sweeps on the fast tick", d.slowRefresh);
-    if (passiveRadar && d.cpdNoiseSuppression == NoiseSuppression::Std)
+    // Std keeps no average, except while the Settings pop-up edits the noise suppression: the
+    // value changes with each step there, and the average is dropped when Enter confirms it (the
+    // radar is held meanwhile, and the count is drawn only under High).
+    const bool editingNoise = d.passiveCpdPage == PassiveCpdPage::Settings && d.editing;
+    if (passiveRadar && d.cpdNoiseSuppression == NoiseSuppression::Std && !editingNoise)
         need(d.cpdSweepCount == 0, "no average under Std", d.cpdSweepCount);
 
     // Back from the channel spectrum no list marker is selected (0) until Up or Down picks one.

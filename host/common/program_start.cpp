@@ -48,9 +48,10 @@ int runHeadlessScript(const Options& opt) {
     host.reportPictureProblems();
     const ScriptHooks hooks = host.scriptHooks();
     if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
-    std::ifstream in(opt.script);
-    if (!in) {
-        std::cerr << "tavrix-sim: cannot read script " << opt.script << "\n";
+    std::ifstream in;
+    std::string why;
+    if (!openScriptFile(opt.script, in, why)) {
+        std::cerr << "tavrix-sim: cannot read script " << opt.script << " (" << why << ")\n";
         return 2;
     }
     return runScript(in, host, std::cerr, hooks);

@@ -1,7 +1,10 @@
 #include "host/common/script.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -16,6 +19,19 @@
 #include "host/capture/screen_state.h"
 #include "host/capture/record_command.h"
 #include "host/common/sim_host.h"
+
+bool openScriptFile(const std::string& path, std::ifstream& in, std::string& why) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        why = "a folder";
+        return false;
+    }
+    errno = 0;
+    in.open(path);
+    if (in) return true;
+    why = std::strerror(errno ? errno : EIO);
+    return false;
+}
 
 namespace {
 

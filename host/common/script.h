@@ -19,6 +19,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <fstream>
 #include <iosfwd>
 #include <string>
 
@@ -27,6 +28,11 @@
 inline constexpr size_t kMaxScriptLineBytes = 64 * 1024;
 // The longest `wait` or `hold`: 24 hours of virtual time, in ms.
 inline constexpr long long kMaxScriptWaitMs = 24LL * 60 * 60 * 1000;
+
+// Opens the key script file `path` for reading. False, with the reason in `why`, when it cannot
+// be read: a folder is refused, as reading one would run no line at all and pass. A named pipe or
+// a terminal is read as it comes.
+bool openScriptFile(const std::string& path, std::ifstream& in, std::string& why);
 
 class SimHost;
 class WindowPicture;

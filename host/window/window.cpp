@@ -12,6 +12,7 @@
 
 #include "host/common/end_signal.h"
 #include "host/common/options.h"
+#include "host/common/script.h"
 #include "host/window/script_recorder.h"
 #include "host/window/sdl_setup.h"
 #include "host/window/sdl_window.h"
@@ -84,9 +85,9 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
     if (opt.script == "-") {
         script = &std::cin;
     } else if (!opt.script.empty()) {
-        file.open(opt.script);
-        if (!file) {
-            std::cerr << "tavrix-sim: cannot read script " << opt.script << "\n";
+        std::string why;
+        if (!openScriptFile(opt.script, file, why)) {
+            std::cerr << "tavrix-sim: cannot read script " << opt.script << " (" << why << ")\n";
             return 2;
         }
         script = &file;

@@ -41,8 +41,11 @@ TEST_F(EndToEnd, FailuresExitWithStatusTwo) {
     const std::string tryHelp = "try 'tavrix-sim --help'\n";
     const Case cases[] = {
         {dataArg(), "wait 5\nfly\n", "script line 2: unknown command 'fly'\n"},
-        {"--headless --script /nonexistent.txt", "", "tavrix-sim: cannot read script /nonexistent.txt\n"},
-        {"--script /nonexistent.txt", "", "tavrix-sim: cannot read script /nonexistent.txt\n"},
+        {"--headless --script /nonexistent.txt", "", "tavrix-sim: cannot read script /nonexistent.txt (No such file or directory)\n"},
+        {"--script /nonexistent.txt", "", "tavrix-sim: cannot read script /nonexistent.txt (No such file or directory)\n"},
+        // A folder opens, but would run no line and pass: refused, in the window as headless.
+        {"--headless --script /", "", "tavrix-sim: cannot read script / (a folder)\n"},
+        {"--script /", "", "tavrix-sim: cannot read script / (a folder)\n"},
         // An option error is its reason and where to look, not the whole usage text.
         {"--frobnicate", "", "tavrix-sim: unknown option '--frobnicate'\n" + tryHelp},
         {"--headless --scale 5", "", "tavrix-sim: --scale needs a whole number from 1 to 4, not '5'\n" + tryHelp},

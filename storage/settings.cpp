@@ -222,25 +222,6 @@ uint8_t saveFailed() {
     return 0;
 }
 
-// The file a save replaces: the settings path, or when that is a symbolic link (or a chain of
-// them) the file the last one names, so that the link stays a link. That file need not exist yet.
-bool fileToReplace(const std::filesystem::path& path, std::filesystem::path& out, std::string& why) {
-    namespace fs = std::filesystem;
-    out = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(out, ec))) return true;
-        const fs::path named = fs::read_symlink(out, ec);
-        if (ec) {
-            why = ec.message();
-            return false;
-        }
-        out = named.is_absolute() ? named : out.parent_path() / named;
-    }
-    why = std::strerror(ELOOP);
-    return false;
-}
-
 // Writes the image into a new file of its own beside `target` and renames it onto the target:
 // a reader, or another program saving at the same moment, only ever sees one whole save, and a
 // save that fails or is killed half-way leaves the previous file as it was. A replaced file keeps
@@ -302,7 +283,7 @@ uint8_t saveSettings() {
     encodeSettings(out, image);
     std::filesystem::path target;
     std::string why;
-    if (fileToReplace(path, target, why) && replaceWhole(target, image, why)) return 1;
+    if (linkTarget(path, target, why) && replaceWhole(target, image, why)) return 1;
     reportFileProblem("cannot save %s: %s", path, why.c_str());
     return saveFailed();
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <string_view>
 #include <string>
@@ -46,4 +47,21 @@ std::FILE* createTempBeside(const std::filesystem::path& target, std::filesystem
     }
     errno = EEXIST;
     return nullptr;
+}
+
+bool linkTarget(const std::filesystem::path& path, std::filesystem::path& out, std::string& why) {
+    namespace fs = std::filesystem;
+    out = path;
+    for (int hops = 0; hops < 40; ++hops) {  // as many as the system follows itself
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(out, ec))) return true;
+        const fs::path named = fs::read_symlink(out, ec);
+        if (ec) {
+            why = ec.message();
+            return false;
+        }
+        out = named.is_absolute() ? named : out.parent_path() / named;
+    }
+    why = std::strerror(ELOOP);
+    return false;
 }

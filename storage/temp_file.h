@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 // The length of a temporary file's name, whatever the target's: ".tavrix-" + 12 random letters
 // and digits + ".tmp". A target whose own name is near the file system's limit still gets one.
@@ -17,3 +18,9 @@ bool isTempName(const std::filesystem::path& name);
 // `tempPath`. The file gets the mode an ordinary create would (0666 less the umask). Returns
 // nullptr with errno set when no file could be made.
 std::FILE* createTempBeside(const std::filesystem::path& target, std::filesystem::path& tempPath);
+
+// The file a write to `path` replaces: `path` itself, or when it is a symbolic link (or a chain of
+// them, each relative link read from its own folder) the file the last one names, so that the
+// link stays a link. That file need not exist. False, with the reason, for a loop or a link that
+// cannot be read.
+bool linkTarget(const std::filesystem::path& path, std::filesystem::path& out, std::string& why);

@@ -12,28 +12,7 @@
 
 namespace {
 
-// As the kernel allows when it resolves a path itself.
-constexpr int kMaxLinks = 40;
-
 std::string systemReason(int err) { return std::strerror(err ? err : EIO); }
-
-// The file `path` names once every symbolic link at its end is followed (a relative link from the
-// folder it is in), with lstat's answer for it in `st`. Returns 0 when it exists, ENOENT when it
-// does not (a new file goes there), or the error that stopped the search.
-int followLinks(std::string& path, struct stat& st) {
-    for (int hops = 0;; ++hops) {
-        if (::lstat(path.c_str(), &st) != 0) return errno;
-        if (!S_ISLNK(st.st_mode)) return 0;
-        if (hops == kMaxLinks) return ELOOP;
-        std::string to(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
-        if (n < 0) return errno;
-        if (size_t(n) == to.size()) return ENAMETOOLONG;  // the link changed while read
-        to.resize(size_t(n));
-        const std::filesystem::path link(to);
-        path = link.is_absolute() ? to : (std::filesystem::path(path).parent_path() / link).string();
-    }
-}
 
 }  // namespace
 
@@ -54,8 +33,11 @@ bool OutputFile::open(const std::string& path, std::string& why, Devices devices
     discard();
     target_ = path;
     replaces_ = false;
+    std::filesystem::path named;
+    if (!linkTarget(path, named, why)) return false;
+    target_ = named.string();
     struct stat st{};
-    const int err = followLinks(target_, st);
+    const int err = ::lstat(target_.c_str(), &st) == 0 ? 0 : errno;
     if (err != 0 && err != ENOENT) {
         why = systemReason(err);
         return false;

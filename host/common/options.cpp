@@ -12,6 +12,7 @@ const char* const kUsage =
     "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--record-script FILE] [--data DIR]\n"
     "                  [--access-code DDDD]\n"
     "       tavrix-sim --headless [--script FILE] [--scale N] [--data DIR] [--access-code DDDD]\n"
+    "                  [--rebaseline]\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
     "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
     "window as PNG; F9 starts and stops a recording of the window (an animated PNG).\n"
@@ -27,6 +28,8 @@ const char* const kUsage =
     "                      into FILE as they happen: a key script that --headless replays\n"
     "  --data DIR          folder holding serv/ and bmp/, whose serv/settings is loaded and saved\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
+    "  --rebaseline        headless: each `expect lcd|window|state FILE` of the script writes what it\n"
+    "                      sees into FILE instead of comparing, and the run lists every file written\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "Where the data is, decided at start: --data DIR if given; else a data folder beside the\n"
@@ -69,6 +72,8 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             if (!value(opt.shotsDir)) return false;
         } else if (a == "--record-script") {
             if (!value(opt.recordScript)) return false;
+        } else if (a == "--rebaseline") {
+            opt.rebaseline = true;
         } else if (a == "--access-code") {
             std::string code;
             if (!value(code)) return false;
@@ -83,6 +88,10 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     }
     if (opt.headless && !opt.shotsDir.empty()) {
         error = "--shots does nothing with --headless";
+        return false;
+    }
+    if (!opt.headless && opt.rebaseline) {
+        error = "--rebaseline does nothing without --headless";
         return false;
     }
     if (opt.headless && !opt.recordScript.empty()) {

@@ -18,6 +18,7 @@ struct Options {
     // The window's key events are written here as a key script; empty: none.
     std::string recordScript;
     std::array<uint8_t, 4> accessCode = kDefaultAccessCode;
+    bool rebaseline = false;  // the script's expect lines write what they see into their files
 };
 
 // Parses argv; on a bad option, or one that does nothing in the mode chosen, returns false with

@@ -46,8 +46,11 @@ namespace {
 int runHeadlessScript(const Options& opt) {
     ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
     host.reportPictureProblems();
-    const ScriptHooks hooks = host.scriptHooks();
+    ScriptHooks hooks = host.scriptHooks();
+    hooks.rebaseline = opt.rebaseline;
+    hooks.report = &std::cout;
     if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
+    hooks.scriptDir = scriptFolder(opt.script);
     std::ifstream in;
     std::string why;
     if (!openScriptFile(opt.script, in, why)) {

@@ -2,19 +2,23 @@
 // every kind inside a private scratch folder: new files, files, folders, links, dangling links,
 // link loops and chains, missing folders, a file where a folder should be, write-protected files
 // and folders, named pipes that no program reads, names at the length limit, each ending in .png, .raw, .json, .gif, .apng, another
-// ending or none. After every input: the status is 0 or 2, there is one "script line N: ..." line
-// on the error stream exactly when it is 2 (N a line of the script), the device state holds
-// (checked after every frame too), and no temporary file is left anywhere in the scratch or data
-// folder.
+// ending or none, also as the files that expect lines compare with and rebaseline. After every
+// input: the status is 0, 1 or 2; the error stream is empty exactly when it is 0, and otherwise
+// lines "script line N: ..." (N a line of the script), one for each failed expectation and, for
+// 2, the bad line last, or the one line of a script with no command; a rebaseline lists only
+// "rebaselined: PATH" lines; the device state holds (checked after every frame too), and no
+// temporary file is left anywhere in the scratch or data folder.
 //
 // Input: the script's text, line for line, with two changes that keep every write inside the
 // scratch folder and every input short:
-//   - a line whose first word is lcd, window, state or record names a scratch path instead of its
-//     own: "@KE" picks kind K and ending E from the tables below (a trailing " window" on record
-//     is kept); any other text picks one by its hash. A line holding a NUL byte, or longer than
+//   - a line whose first word is lcd, window, state or record, or whose first words are expect
+//     lcd, expect window or expect state, names a scratch path instead of its own: "@KE" picks
+//     kind K and ending E from the tables below (a trailing " window" on record is kept); any
+//     other text picks one by its hash. A line holding a NUL byte, or longer than
 //     a script line may be, is kept as it is: the script refuses it before reading a path.
-//   - a wait or hold whose milliseconds the script would accept is shortened so that one input's
-//     waits add up to at most kMaxVirtualMs; a number it would refuse is kept.
+//   - a wait, hold or wait until ... max whose milliseconds the script would accept is shortened so
+//     that one input's waits add up to at most kMaxVirtualMs; a number it would refuse is kept.
+//   - a first line "#rebaseline" runs the script with --rebaseline.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,10 +174,11 @@ std::string rewriteLine(const std::string& line, const std::string& scratch, int
     if (line.find('\0') != std::string::npos || line.size() > kMaxScriptLineBytes) return line;
     const std::vector<std::string> w = words(line);
     if (w.empty()) return line;
-    const std::string& cmd = w[0];
+    const bool expectFile = w[0] == "expect" && w.size() > 1 && (w[1] == "lcd" || w[1] == "window" || w[1] == "state");
+    const std::string& cmd = expectFile ? w[1] : w[0];
     if (cmd == "lcd" || cmd == "window" || cmd == "state" || cmd == "record") {
         // The text after the command, as the interpreter takes it.
-        size_t at = line.find(cmd);
+        size_t at = line.find(cmd, expectFile ? line.find("expect") + 6 : 0);
         at += cmd.size();
         while (at < line.size() && space(line[at])) ++at;
         std::string arg = line.substr(at);
@@ -190,7 +195,17 @@ std::string rewriteLine(const std::string& line, const std::string& scratch, int
             k = int(h % kKinds);
             e = int(h / kKinds % kEndingCount);
         }
-        return cmd + " " + preparePath(scratch, k, e) + (window ? " window" : "");
+        return (expectFile ? "expect " : "") + cmd + " " + preparePath(scratch, k, e) + (window ? " window" : "");
+    }
+    if (cmd == "wait" && w.size() >= 2 && w[1] == "until" && w.size() >= 6 && w[w.size() - 2] == "max") {
+        errno = 0;
+        char* end = nullptr;
+        const long long ms = std::strtoll(w.back().c_str(), &end, 10);
+        if (errno != 0 || *end != '\0' || ms < 0 || ms > kMaxScriptWaitMs) return line;
+        const int64_t granted = std::min<int64_t>(ms, budgetMs);
+        budgetMs -= granted;
+        const size_t max = line.rfind("max");
+        return line.substr(0, max) + "max " + std::to_string(granted);
     }
     const size_t msWord = cmd == "wait" ? 1 : cmd == "hold" ? 2 : 0;
     if (msWord == 0 || w.size() != msWord + 1) return line;
@@ -257,18 +272,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resetInstrument();
     s.host.startOver();
     std::istringstream in(script);
-    std::ostringstream err;
-    const int status = runScript(in, s.host, err, s.host.scriptHooks());
+    std::ostringstream err, report;
+    ScriptHooks hooks = s.host.scriptHooks();
+    hooks.scriptDir = s.scratch;
+    hooks.rebaseline = text.rfind("#rebaseline\n", 0) == 0;
+    hooks.report = &report;
+    const int status = runScript(in, s.host, err, hooks);
     const std::string e = err.str();
 
-    need(status == 0 || status == 2, "the status is 0 or 2", status);
-    need(e.empty() == (status == 0), "an error line exactly when the status is 2", status);
-    if (status == 2) {
-        need(e.rfind("script line ", 0) == 0, "the error line names the script line");
-        need(e.find('\n') == e.size() - 1, "the error is one line");
-        const int n = std::atoi(e.c_str() + 12);
-        need(n >= 1 && n <= lines, "the error names a line of the script", n);
+    need(status == 0 || status == 1 || status == 2, "the status is 0, 1 or 2", status);
+    need(e.empty() == (status == 0), "error lines exactly when the status is not 0", status);
+    const bool noCommand = e == "script: no command in it, so it would run nothing and pass\n";
+    need(!noCommand || status == 2, "a script with no command is a bad script");
+    if (!noCommand) {
+        for (size_t at = 0; at < e.size();) {
+            const size_t nl = e.find('\n', at);
+            need(nl != std::string::npos, "every error line ends");
+            need(e.compare(at, 12, "script line ") == 0, "each error line names the script line");
+            const int n = std::atoi(e.c_str() + at + 12);
+            need(n >= 1 && n <= lines, "the error names a line of the script", n);
+            at = nl + 1;
+        }
     }
+    const std::string r = report.str();
+    need(hooks.rebaseline || r.empty(), "only a rebaseline lists files");
+    for (size_t at = 0; at < r.size(); at = r.find('\n', at) + 1)
+        need(r.compare(at, 13, "rebaselined: ") == 0 && r.find('\n', at) != std::string::npos, "a rebaseline lists files");
     checkDeviceState();
     checkNoLeftOvers(s.scratch);
     checkNoLeftOvers(s.dataDir);

@@ -184,6 +184,26 @@ for i, line in enumerate(('wait 86400001', 'hold up 99999999999999999999', 'wait
     write('script', 'bad-line-%d' % i, script(ON, line, 'lcd @ap'))
 write('script', 'nul-byte', script(ON, 'tap f1\0junk', 'state @aj'))
 write('script', 'long-line', script(ON, '#' + 'x' * 70000))
+# Checks: every expect of a file on every kind of path, plain and rebaselined; values, paths and
+# waits until, holding, failing and bad.
+for kind, kind_name in zip(KINDS, KIND_NAMES):
+    lines = ['expect lcd @%sp', 'expect state @%sj', 'expect window @%sp']
+    write('script', 'expect-' + kind_name, script(ON, *(line.replace('%s', kind) for line in lines)))
+    write('script', 'rebaseline-' + kind_name, script('#rebaseline', ON, *(line.replace('%s', kind) for line in lines)))
+write('script', 'rebaseline-then-expect', script('#rebaseline', ON, 'expect lcd @ap', 'expect state @aj',
+                                                 'expect window @dp', 'tap down', 'expect lcd @ap'))
+write('script', 'expect-wrong-endings', script(ON, 'expect lcd @aj', 'expect state @ap', 'expect window @an'))
+write('script', 'expect-values', script(ON, 'expect view "Modes list"', 'expect tab Settings', 'expect dialog null',
+                                        'expect selected.row 1.2 0.5', 'expect settings.bluetoothPin [1, 2, 3, 4]',
+                                        'expect markers.0.level.value -12.3 0.05', 'expect selected {"row": 1}'))
+write('script', 'wait-until', script(ON, 'tap enter', 'tap enter', 'wait 500', 'tap f4', 'tap up', 'tap enter',
+                                     'tap up', 'tap enter', 'wait until measurement.averagedSweeps 3 max 8000',
+                                     'wait until view "TDR trace" max 300'))
+for i, line in enumerate(('expect veiw x', 'expect settings.bluetoothPin.9 1', 'expect view TDR trace',
+                          'expect selected.row 1 -1', 'wait until view x max 1e3', 'wait until view.x 1 max 5',
+                          'expect', 'expect view "open')):
+    write('script', 'bad-check-%d' % i, script(ON, 'expect view x', line, 'lcd @ap'))
+write('script', 'only-comments', script('# nothing', '', '#rebaseline'))
 write('script', 'shutdown-saves', script(ON, 'tap f4', 'hold power 1000', 'tap right', 'tap enter', 'state @aj'))
 
 

@@ -11,7 +11,8 @@ const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
 const char* const kUsage =
     "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--record-script FILE] [--data DIR]\n"
     "                  [--access-code DDDD]\n"
-    "       tavrix-sim --headless [--script FILE] [--scale N] [--data DIR] [--access-code DDDD]\n"
+    "       tavrix-sim --headless [--script FILE] [--scale N] [--export DIR] [--data DIR]\n"
+    "                  [--access-code DDDD]\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
     "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
     "window as PNG; F9 starts and stops a recording of the window (an animated PNG).\n"
@@ -25,6 +26,8 @@ const char* const kUsage =
     "  --record-script FILE\n"
     "                      write the window's key presses and releases, with the time between them,\n"
     "                      into FILE as they happen: a key script that --headless replays\n"
+    "  --export DIR        headless: the script's `shot` and `clip` lines write a numbered series\n"
+    "                      of pictures into DIR, and the run's end DIR/index.md and index.html\n"
     "  --data DIR          folder holding serv/ and bmp/, whose serv/settings is loaded and saved\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --help              this text\n"
@@ -67,6 +70,12 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             opt.scaleGiven = true;
         } else if (a == "--shots") {
             if (!value(opt.shotsDir)) return false;
+        } else if (a == "--export") {
+            if (!value(opt.exportDir)) return false;
+            if (opt.exportDir.empty()) {
+                error = "--export needs a folder, not ''";
+                return false;
+            }
         } else if (a == "--record-script") {
             if (!value(opt.recordScript)) return false;
         } else if (a == "--access-code") {
@@ -83,6 +92,10 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     }
     if (opt.headless && !opt.shotsDir.empty()) {
         error = "--shots does nothing with --headless";
+        return false;
+    }
+    if (!opt.headless && !opt.exportDir.empty()) {
+        error = "--export works only with --headless";
         return false;
     }
     if (opt.headless && !opt.recordScript.empty()) {

@@ -46,7 +46,8 @@ namespace {
 int runHeadlessScript(const Options& opt) {
     ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
     host.reportPictureProblems();
-    const ScriptHooks hooks = host.scriptHooks();
+    ScriptHooks hooks = host.scriptHooks();
+    hooks.exportDir = opt.exportDir;
     if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
     std::ifstream in;
     std::string why;

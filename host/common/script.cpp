@@ -18,6 +18,7 @@
 #include "host/capture/png_io.h"
 #include "host/capture/screen_state.h"
 #include "host/capture/record_command.h"
+#include "host/capture/manual_export.h"
 #include "host/common/sim_host.h"
 
 bool openScriptFile(const std::string& path, std::ifstream& in, std::string& why) {
@@ -120,6 +121,11 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
     std::string text;
     int number = 0;
     ScriptRecording recording;
+    std::unique_ptr<ManualExport> manual;
+    if (!hooks.exportDir.empty()) manual = std::make_unique<ManualExport>(hooks.exportDir);
+    // The manual's words for the keys, told each event as it is sent.
+    KeyWords ignored;
+    KeyWords& words = manual ? manual->keys() : ignored;
     for (;;) {
         // A signal ends the script where it is; a read it interrupted ends the input too.
         if (endSignalCaught()) break;
@@ -157,26 +163,28 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
         if (cmd == "press" || cmd == "release" || cmd == "tap") {
             if (!needWords(2)) return fail(cmd + " takes one key");
             if (!key(w[1], k)) return fail(error);
-            if (cmd != "release") host.pressKey(k);
-            if (cmd != "press") host.releaseKey(k);
+            if (cmd != "release") host.pressKey(k), words.press(k);
+            if (cmd != "press") host.releaseKey(k), words.release(k);
         } else if (cmd == "hold") {
             if (!needWords(3)) return fail("hold takes a key and milliseconds");
             if (!key(w[1], k) || !millis(w[2], ms)) return fail(error);
             host.pressKey(k);
             host.advanceTo(host.now() + ms);
             host.releaseKey(k);
+            words.press(k), words.wait(ms), words.release(k);
         } else if (cmd == "wait") {
             if (!needWords(2)) return fail("wait takes milliseconds");
             if (!millis(w[1], ms)) return fail(error);
             host.advanceTo(host.now() + ms);
+            words.wait(ms);
         } else if (cmd == "mouse") {
             if (!needWords(4) || (w[1] != "down" && w[1] != "up")) return fail("mouse takes down or up, then X Y");
             if (!parseInt(w[2], -1000000, 1000000, x) || !parseInt(w[3], -1000000, 1000000, y))
                 return fail("bad coordinate '" + w[2] + " " + w[3] + "'");
             if (w[1] == "down")
-                host.mouseDown(int(x), int(y));
+                host.mouseDown(int(x), int(y)), words.mouseDown(int(x), int(y));
             else
-                host.mouseUp(int(x), int(y));
+                host.mouseUp(int(x), int(y)), words.mouseUp(int(x), int(y));
         } else if (cmd == "lcd") {
             if (line.rest.empty()) return fail("lcd takes a path");
             if (!writeLcdPicture(line.rest, error)) return fail(error);
@@ -192,14 +200,23 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
             if (!recording.record(line.rest, host, hooks, error)) return fail(error);
         } else if (cmd == "stop") {
             if (!needWords(1)) return fail("stop takes nothing");
-            if (!recording.stop(error)) return fail(error);
+            if (manual && manual->clipRunning() ? !manual->stopClip(error) : !recording.stop(error)) return fail(error);
+        } else if (cmd == "shot" || cmd == "clip") {
+            if (!manual) return fail(cmd + " writes a step of a manual: it needs --export DIR");
+            if (cmd == "shot" ? !manual->shot(line.rest, hooks, error) : !manual->clip(line.rest, host, hooks, error))
+                return fail(error);
+        } else if (cmd == "title" || cmd == "section" || cmd == "note") {
+            if (manual && !(cmd == "title"     ? manual->title(line.rest, error)
+                            : cmd == "section" ? manual->section(line.rest, error)
+                                               : manual->note(line.rest, error)))
+                return fail(error);
         } else {
             return fail("unknown command '" + cmd + "'");
         }
-        if (!recording.healthy(error)) return fail(error);
+        if (!recording.healthy(error) || (manual && !manual->healthy(error))) return fail(error);
     }
     std::string error;
-    if (!recording.finish(error)) {
+    if (!recording.finish(error) || (manual && !manual->finish(error))) {
         err << "script line " << number << ": " << error << "\n";
         return 2;
     }

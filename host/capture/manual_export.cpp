@@ -58,7 +58,7 @@ std::string sentences(const std::vector<std::string>& actions) {
     return out;
 }
 
-constexpr const char* kMadeBy = "made by tavrix-sim --export from a key script; edit the script, not this page";
+constexpr const char* kMadeBy = "made by tavrix-sim from a key script (its export): edit the script, not this page";
 
 constexpr const char* kStyle =
     "body { font-family: sans-serif; line-height: 1.45; color: #111; max-width: 50em; margin: 2em auto; "

@@ -27,7 +27,7 @@ const char* const kUsage =
     "                      write the window's key presses and releases, with the time between them,\n"
     "                      into FILE as they happen: a key script that --headless replays\n"
     "  --export DIR        headless: the script's `shot` and `clip` lines write a numbered series\n"
-    "                      of pictures into DIR, and the run's end DIR/index.md and index.html\n"
+    "                      of captioned pictures into DIR, which DIR/index.md and index.html list\n"
     "  --data DIR          folder holding serv/ and bmp/, whose serv/settings is loaded and saved\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --help              this text\n"

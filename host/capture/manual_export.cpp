@@ -37,9 +37,14 @@ std::string mdText(const std::string& s) {
     return out;
 }
 
+// HTML text; a control character, which no HTML or XML page may hold, is shown as a blank.
 std::string htmlText(const std::string& s) {
     std::string out;
     for (const char c : s) {
+        if ((c >= 0 && c < ' ' && c != '\t') || c == '\x7f') {
+            out += ' ';
+            continue;
+        }
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;

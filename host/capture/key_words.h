@@ -37,7 +37,6 @@ private:
     int held_ = -1;                       // the key pressed and not yet released, or -1
     int64_t heldMs_ = 0;                  // how long it has been held
     bool heldTold_ = false;               // its "Press and hold" was already taken
-    int pointerKey_ = -1;                 // the key a pointer press went down on
     int64_t pauseMs_ = 0;                 // the time since the last event
 };
 

@@ -72,7 +72,7 @@ constexpr const char* kStyle =
     ".step { margin: 1.5em 0; }\n"
     ".keys { font-weight: bold; }\n"
     ".clip-keys { font-style: italic; }\n"
-    "img { image-rendering: pixelated; image-rendering: crisp-edges; max-width: 100%; height: auto; "
+    "img { image-rendering: crisp-edges; image-rendering: pixelated; max-width: 100%; height: auto; "
     "border: 1px solid #999; }\n"
     "@media print {\n"
     "  body { max-width: none; margin: 0; padding: 0; font-size: 11pt; color: #000; }\n"

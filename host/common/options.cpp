@@ -11,8 +11,8 @@ const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
 const char* const kUsage =
     "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--record-script FILE] [--data DIR]\n"
     "                  [--access-code DDDD]\n"
-    "       tavrix-sim --headless [--script FILE] [--scale N] [--data DIR] [--access-code DDDD]\n"
-    "                  [--rebaseline]\n"
+    "       tavrix-sim --headless [--script FILE] [--scale N] [--export DIR] [--data DIR]\n"
+    "                  [--access-code DDDD] [--rebaseline]\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
     "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
     "window as PNG; F9 starts and stops a recording of the window (an animated PNG).\n"
@@ -26,6 +26,8 @@ const char* const kUsage =
     "  --record-script FILE\n"
     "                      write the window's key presses and releases, with the time between them,\n"
     "                      into FILE as they happen: a key script that --headless replays\n"
+    "  --export DIR        headless: the script's `shot` and `clip` lines write a numbered series\n"
+    "                      of captioned pictures into DIR, which DIR/index.md and index.html list\n"
     "  --data DIR          folder holding serv/ and bmp/, whose serv/settings is loaded and saved\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --rebaseline        headless: each `expect lcd|window|state FILE` of the script writes what it\n"
@@ -70,6 +72,12 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             opt.scaleGiven = true;
         } else if (a == "--shots") {
             if (!value(opt.shotsDir)) return false;
+        } else if (a == "--export") {
+            if (!value(opt.exportDir)) return false;
+            if (opt.exportDir.empty()) {
+                error = "--export needs a folder, not ''";
+                return false;
+            }
         } else if (a == "--record-script") {
             if (!value(opt.recordScript)) return false;
         } else if (a == "--rebaseline") {
@@ -92,6 +100,10 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     }
     if (!opt.headless && opt.rebaseline) {
         error = "--rebaseline does nothing without --headless";
+        return false;
+    }
+    if (!opt.headless && !opt.exportDir.empty()) {
+        error = "--export works only with --headless";
         return false;
     }
     if (opt.headless && !opt.recordScript.empty()) {

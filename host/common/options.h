@@ -17,6 +17,8 @@ struct Options {
     std::string shotsDir;     // where F12, Shift+F12 and F9 write; empty: see shotsFolder
     // The window's key events are written here as a key script; empty: none.
     std::string recordScript;
+    // Where the key script's `shot` and `clip` lines write a manual's steps; empty: none.
+    std::string exportDir;
     std::array<uint8_t, 4> accessCode = kDefaultAccessCode;
     bool rebaseline = false;  // the script's expect lines write what they see into their files
 };

@@ -49,6 +49,7 @@ int runHeadlessScript(const Options& opt) {
     ScriptHooks hooks = host.scriptHooks();
     hooks.rebaseline = opt.rebaseline;
     hooks.report = &std::cout;
+    hooks.exportDir = opt.exportDir;
     if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
     hooks.scriptDir = scriptFolder(opt.script);
     std::ifstream in;

@@ -106,7 +106,9 @@ bool pressOrRelease(ScriptRun& run, const ScriptLine& line, std::string& error) 
     if (line.words.size() != 2) return error = cmd + " takes one key", false;
     if (!key(line.words[1], k, error)) return false;
     if (cmd != "release") run.host.pressKey(k);
+    if (cmd != "release" && run.manual) run.manual->keys().press(k);
     if (cmd != "press") run.host.releaseKey(k);
+    if (cmd != "press" && run.manual) run.manual->keys().release(k);
     return true;
 }
 
@@ -118,6 +120,7 @@ bool hold(ScriptRun& run, const ScriptLine& line, std::string& error) {
     run.host.pressKey(k);
     run.host.advanceTo(run.host.now() + ms);
     run.host.releaseKey(k);
+    if (run.manual) run.manual->keys().press(k), run.manual->keys().wait(ms), run.manual->keys().release(k);
     return true;
 }
 
@@ -127,6 +130,7 @@ bool wait(ScriptRun& run, const ScriptLine& line, std::string& error) {
     if (line.words.size() != 2) return error = "wait takes milliseconds", false;
     if (!scriptMillis("wait", line.words[1], ms, error)) return false;
     run.host.advanceTo(run.host.now() + ms);
+    if (run.manual) run.manual->keys().wait(ms);
     return true;
 }
 
@@ -140,6 +144,8 @@ bool mouse(ScriptRun& run, const ScriptLine& line, std::string& error) {
         run.host.mouseDown(int(x), int(y));
     else
         run.host.mouseUp(int(x), int(y));
+    if (run.manual && w[1] == "down") run.manual->keys().mouseDown(int(x), int(y));
+    if (run.manual && w[1] == "up") run.manual->keys().mouseUp(int(x), int(y));
     return true;
 }
 
@@ -166,7 +172,25 @@ bool record(ScriptRun& run, const ScriptLine& line, std::string& error) {
 
 bool stop(ScriptRun& run, const ScriptLine& line, std::string& error) {
     if (line.words.size() != 1) return error = "stop takes nothing", false;
+    if (run.manual && run.manual->clipRunning()) return run.manual->stopClip(error);
     return run.recording.stop(error);
+}
+
+// The manual's steps (host/capture/manual_export.h): only with an export folder.
+bool shotOrClip(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    const std::string& cmd = line.words[0];
+    if (!run.manual) return error = cmd + " writes a step of a manual: it needs --export DIR", false;
+    return cmd == "shot" ? run.manual->shot(line.rest, run.hooks, error)
+                         : run.manual->clip(line.rest, run.host, run.hooks, error);
+}
+
+// The manual's prose; without an export folder it writes nothing.
+bool prose(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    const std::string& cmd = line.words[0];
+    if (!run.manual) return true;
+    return cmd == "title"     ? run.manual->title(line.rest, error)
+           : cmd == "section" ? run.manual->section(line.rest, error)
+                              : run.manual->note(line.rest, error);
 }
 
 struct CommandRow {
@@ -187,6 +211,11 @@ const CommandRow kCommands[] = {
     {"record", record},
     {"stop", stop},
     {"expect", expectCommand},
+    {"shot", shotOrClip},
+    {"clip", shotOrClip},
+    {"title", prose},
+    {"section", prose},
+    {"note", prose},
 };
 
 ScriptCommand commandNamed(const std::string& name) {
@@ -244,7 +273,8 @@ void ScriptRun::rebaselined(const std::string& path) {
 int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHooks& hooks) {
     std::string text;
     int number = 0;
-    ScriptRun run{host, err, hooks, {}};
+    ScriptRun run{host, err, hooks, {}, 0, 0, nullptr};
+    if (!hooks.exportDir.empty()) run.manual = std::make_unique<ManualExport>(hooks.exportDir);
     bool ended = false;
     for (;;) {
         // A signal ends the script where it is; a read it interrupted ends the input too.
@@ -269,10 +299,10 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
         ++run.commands;
         std::string error;
         if (!command(run, line, error)) return fail(error);
-        if (!run.recording.healthy(error)) return fail(error);
+        if (!run.recording.healthy(error) || (run.manual && !run.manual->healthy(error))) return fail(error);
     }
     std::string error;
-    if (!run.recording.finish(error)) {
+    if (!run.recording.finish(error) || (run.manual && !run.manual->finish(error))) {
         err << "script line " << number << ": " << error << "\n";
         return 2;
     }

@@ -11,8 +11,14 @@
 //   state PATH                  the meaning of the screen shown as .json (host/capture/screen_state.h)
 //   record PATH [window]        from here on, every presented frame of the LCD (or of the window
 //                               picture) into an animated .gif, or .apng / .png
-//   stop                        ends the recording and writes its file; a script that ends while
-//                               recording stops it there
+//   stop                        ends the recording (or the clip) and writes its file; a script
+//                               that ends while recording stops it there
+//   shot [window] CAPTION       with an export folder (--export DIR): the next step of the
+//                               manual, the LCD at the hooks' scale or the window picture
+//   clip [window] CAPTION       the same as an animated step, up to `stop`
+//   title TEXT | section TEXT | note TEXT
+//                               the manual's heading, a section heading, a paragraph; without an
+//                               export folder they write nothing (host/capture/manual_export.h)
 // KEY is power exit enter left right down up f1 f2 f3 f4, or an index 0..10. Blank lines and
 // lines starting with '#' are skipped. A line longer than kMaxScriptLineBytes or holding a NUL
 // byte is a bad line.
@@ -54,6 +60,8 @@ struct ScriptHooks {
     // name each file written on `report`.
     bool rebaseline = false;
     std::ostream* report = nullptr;
+    // Where `shot` and `clip` write the manual's steps; empty: those lines are bad lines.
+    std::string exportDir;
 };
 
 // Runs every line. Returns 0 when every line ran and every expectation held; 1 when every line

@@ -3,8 +3,11 @@
 // table of host/common/script.cpp; a new command is a handler and a row there.
 #pragma once
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "host/capture/manual_export.h"
 
 #include "host/capture/record_command.h"
 #include "host/common/script.h"
@@ -25,6 +28,8 @@ struct ScriptRun {
     ScriptRecording recording;
     int failedExpectations = 0;
     int commands = 0;  // lines that held a command, comments and blank lines not counted
+    // The manual the script writes (with an export folder), told every key event as it is sent.
+    std::unique_ptr<ManualExport> manual;
 
     // An expectation that did not hold: "script line N: <what>" to err; the script runs on and
     // ends with status 1.

@@ -9,7 +9,8 @@
 int instrumentKeyForPcKey(SDL_Keycode key);
 
 enum class Shot { None, Lcd, Window };
-// F12 saves the LCD, Shift+F12 the whole window.
+// F12 saves the LCD, Shift+F12 the whole window (while --record-script runs, each is also a `shot`
+// line of the recorded script).
 Shot shotForPcKey(SDL_Keycode key, uint16_t modifiers);
 
 // F9 starts a recording of the window, and stops it.

@@ -1,5 +1,6 @@
 #include "host/window/script_recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +32,7 @@ bool ScriptRecorder::open(const std::string& path, int64_t startMs, std::string&
         std::fflush(file_) == 0) {
         path_ = path;
         lastMs_ = startMs;
+        skipIdle_ = true;
         return true;
     }
     error = "cannot write the key script " + path + " (" + std::strerror(errno ? errno : EIO) + ")";
@@ -52,6 +54,7 @@ bool ScriptRecorder::place(std::string& error) {
 }
 
 void ScriptRecorder::copyStartScript(const std::string& name, const std::string& text) {
+    skipIdle_ = false;
     line("# the start script " + name + ", as it ran before the window opened:");
     std::istringstream in(text);
     std::string l, first;
@@ -59,7 +62,8 @@ void ScriptRecorder::copyStartScript(const std::string& name, const std::string&
         first.clear();
         std::istringstream(l) >> first;
         const bool input = first.empty() || first[0] == '#' || first == "press" || first == "release" ||
-                           first == "tap" || first == "hold" || first == "wait" || first == "mouse";
+                           first == "tap" || first == "hold" || first == "wait" || first == "mouse" ||
+                           first == "title" || first == "section" || first == "note";
         line(input ? l : "# " + l);
     }
     line("# the window:");
@@ -82,9 +86,9 @@ void ScriptRecorder::mouse(int64_t nowMs, bool down, int x, int y) {
     line(std::string("mouse ") + (down ? "down " : "up ") + std::to_string(x) + " " + std::to_string(y));
 }
 
-void ScriptRecorder::shot(int64_t nowMs, bool wholeWindow, const std::string& path) {
+void ScriptRecorder::shot(int64_t nowMs, bool wholeWindow, const std::string& caption) {
     waitUntil(nowMs);
-    line(std::string(wholeWindow ? "# window " : "# lcd ") + path);
+    line(std::string(wholeWindow ? "shot window " : "shot ") + caption);
 }
 
 void ScriptRecorder::finish(int64_t nowMs) {
@@ -97,6 +101,11 @@ void ScriptRecorder::finish(int64_t nowMs) {
 // A wait of 0 is left out: every expiry due by then was delivered before the last line. A gap
 // longer than a script's longest wait (a window left alone for days) becomes several lines.
 void ScriptRecorder::waitUntil(int64_t nowMs) {
+    if (skipIdle_) {
+        skipIdle_ = false;
+        lastMs_ = std::max(lastMs_, nowMs);
+        return;
+    }
     if (nowMs <= lastMs_) return;
     for (; nowMs - lastMs_ > kMaxScriptWaitMs; lastMs_ += kMaxScriptWaitMs)
         line("wait " + std::to_string(kMaxScriptWaitMs));

@@ -1,8 +1,12 @@
 // What is done in the window, written down as a key script while it happens (--record-script):
 // every instrument key press and release, and the time between them as `wait` lines, so that the
 // headless runner replaying the file on its virtual clock delivers the same timer expiries between
-// the same key events and reaches the same frames. Each line is written and flushed at once, so a
-// crash or a kill keeps everything up to the last event.
+// the same key events and reaches the same frames. The time before the first event is left out
+// when the window opened on a fresh instrument (nothing runs while it is off), so a replay starts
+// at once; after a start script it is kept, as that script's screen may be moving. F12 and
+// Shift+F12 become `shot` and `shot window` lines captioned with the screen's name, so that a
+// replay with --export writes the same pictures as a numbered series. Each line is written and
+// flushed at once, so a crash or a kill keeps everything up to the last event.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +32,9 @@ public:
     bool recording() const { return file_ != nullptr; }
 
     // The lines of the script that ran before the window opened, named `name`, so that a replay
-    // starts from the same state and clock. Its lines that write files (`lcd`, `window`, ...)
-    // become comments, so the replay does not write them again; keys and waits stay as they are.
+    // starts from the same state and clock. Its lines that write files (`lcd`, `window`, `shot`,
+    // ...) become comments, so the replay does not write them again; keys, waits and the manual's
+    // prose lines stay as they are.
     void copyStartScript(const std::string& name, const std::string& text);
 
     // Times are the host clock at the moment the window handled the event, ms.
@@ -38,9 +43,9 @@ public:
     // A mouse press or release that hit no key, at client pixel (x, y); written as `mouse down X Y`
     // or `mouse up X Y`, since the replay must send it through the same hit test.
     void mouse(int64_t nowMs, bool down, int x, int y);
-    // A screenshot the window wrote, as the comment `# lcd PATH` or `# window PATH` at its moment:
-    // uncommented (with another path) it makes the replay write the same picture.
-    void shot(int64_t nowMs, bool wholeWindow, const std::string& path);
+    // A screenshot the window wrote, as `shot CAPTION` or `shot window CAPTION` at its moment: a
+    // replay with --export writes the same picture as the next step of its series.
+    void shot(int64_t nowMs, bool wholeWindow, const std::string& caption);
     // The time up to nowMs (the window closing), so that a replay ends at the same moment; then
     // the file is closed.
     void finish(int64_t nowMs);
@@ -52,5 +57,6 @@ private:
     OutputFile out_;
     std::FILE* file_ = nullptr;  // out_'s stream while the recording goes on
     std::string path_;
-    int64_t lastMs_ = 0;  // the clock at the end of the last line written
+    int64_t lastMs_ = 0;     // the clock at the end of the last line written
+    bool skipIdle_ = false;  // the time up to the first event is left out
 };

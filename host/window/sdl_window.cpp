@@ -16,6 +16,7 @@
 #include "host/skin/cursor_file.h"
 #include "host/common/hotspots.h"
 #include "host/window/keyboard.h"
+#include "host/capture/manual_export.h"
 #include "host/capture/output_file.h"
 #include "host/common/end_signal.h"
 #include "host/capture/png_io.h"
@@ -26,18 +27,28 @@ namespace {
 
 SDL_Rect toSdl(Rect r, int n) { return {r.x * n, r.y * n, r.w * n, r.h * n}; }
 
-// "<dir>/tavrix-<what>-YYYYMMDD-HHMMSS.png" (or another ending), with -2, -3, ... when that name
-// is taken.
+// "<dir>/tavrix-<what>-YYYYMMDD-HHMMSS-mmm.png" (or another ending), the local time to the
+// millisecond, so that the pictures of a folder sort in the order they were taken. A stamp is
+// never used twice by this program, nor one older than the last (the clock set back): two in the
+// same millisecond, or a name taken, move on to the next millisecond.
 std::string shotPath(const std::string& dir, const char* what, const char* ending = ".png") {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = (std::filesystem::path(dir) / (std::string("tavrix-") + what + "-" + stamp)).string();
-    std::string path = base + ending;
-    for (int i = 2; std::filesystem::exists(path); ++i) path = base + "-" + std::to_string(i) + ending;
-    return path;
+    static int64_t lastStampMs = 0;
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    for (int64_t stampMs = std::max(nowMs, lastStampMs + 1);; ++stampMs) {
+        const std::time_t t = std::time_t(stampMs / 1000);
+        std::tm local{};
+        localtime_r(&t, &local);
+        char stamp[48];
+        const size_t n = std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        std::snprintf(stamp + n, sizeof stamp - n, "-%03d", int(stampMs % 1000));
+        const std::string path =
+            (std::filesystem::path(dir) / (std::string("tavrix-") + what + "-" + stamp + ending)).string();
+        if (std::filesystem::exists(path)) continue;
+        lastStampMs = stampMs;
+        return path;
+    }
 }
 
 int64_t cpuUs() {
@@ -197,7 +208,7 @@ void SdlWindow::takeShot(bool wholeWindow) {
     if (ok) {
         lastShot_ = path;
         std::cout << path << std::endl;
-        if (recorder_) recorder_->shot(now(), wholeWindow, path);
+        if (recorder_) recorder_->shot(now(), wholeWindow, shownScreenName());
     } else {
         std::cerr << "tavrix-sim: " << error << std::endl;
     }

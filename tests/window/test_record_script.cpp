@@ -15,8 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
+#include "host/capture/manual_export.h"
+#include "host/capture/png_io.h"
 #include "host/common/composed_host.h"
 #include "host/common/hotspots.h"
 #include "host/common/options.h"
@@ -55,7 +58,7 @@ protected:
     struct Step {
         SDL_Event event;
         int64_t ms;
-        std::string lines;  // "SHOT" stands for the path of the window's last screenshot
+        std::string lines;  // "SHOT" stands for the name of the screen shown, the F12 shot's caption
     };
 
     // Runs the steps on a fresh window at `scale`, checking the file after each, then closes the
@@ -88,7 +91,11 @@ protected:
             onTimeUntil(s.ms);
             EXPECT_TRUE(w.handleEvent(s.event, s.ms));
             std::string lines = s.lines;
-            if (const size_t at = lines.find("SHOT"); at != std::string::npos) lines.replace(at, 4, w.lastShot());
+            if (const size_t at = lines.find("SHOT"); at != std::string::npos) {
+                lines.replace(at, 4, shownScreenName());
+                shots.push_back(w.lastShot());
+                captions.push_back(shownScreenName());
+            }
             EXPECT_EQ(added(), lines);
         }
         onTimeUntil(closeMs);
@@ -98,20 +105,32 @@ protected:
         return {lcdFrame(), w.picture().canvas(), w.now()};
     }
 
-    // The recorded file run headless on a fresh instrument at `scale`.
+    // The recorded file run headless on a fresh instrument at `scale`, its shots exported into
+    // `exported`.
     End replay(int scale, const std::string& text) {
         resetInstrument();
+        fs::remove_all(exported);
         ComposedHost host(config(scale).bmpDir, scale);
+        ScriptHooks hooks = host.scriptHooks();
+        hooks.exportDir = exported.string();
         std::istringstream in(text);
         std::ostringstream err;
-        EXPECT_EQ(runScript(in, host, err, host.scriptHooks()), 0) << err.str();
+        EXPECT_EQ(runScript(in, host, err, hooks), 0) << err.str();
         return {lcdFrame(), host.picture().canvas(), host.now()};
     }
 
-    void expectSameEnd(const End& window, const End& replayed) {
+    // The window's end and its replay's; the replay left out the `idleMs` before the first event.
+    void expectSameEnd(const End& window, const End& replayed, int64_t idleMs = 0) {
         EXPECT_TRUE(window.lcd == replayed.lcd) << "the replay ends on the window's LCD";
         EXPECT_TRUE(window.window.px == replayed.window.px) << "and on its picture, key pictures included";
-        EXPECT_EQ(window.now, replayed.now) << "at the same moment";
+        EXPECT_EQ(window.now - idleMs, replayed.now) << "at the same moment";
+    }
+
+    static std::vector<uint32_t> picture(const fs::path& path) {
+        int w = 0, h = 0;
+        std::vector<uint32_t> px;
+        EXPECT_TRUE(readPng(path.string(), w, h, px)) << path;
+        return px;
     }
 
     static SDL_Event button(Uint32 type, int x, int y, Uint8 which) {
@@ -123,16 +142,20 @@ protected:
     void SetUp() override {
         SdlWindowTest::SetUp();
         recorded = dir / "recorded.script";
+        exported = dir / "exported";
     }
 
-    fs::path recorded;
+    fs::path recorded, exported;
+    std::vector<std::string> shots;     // the window's F12 and Shift+F12 pictures, in order
+    std::vector<std::string> captions;  // the names of the screens they show
 };
 
 TEST_F(RecordInWindow, PcKeysAndTheMouseAsKeysByNameWithTheTimeBetween) {
     const int n = 2;
     auto at = [&](int key, Uint32 type) { return mouse(type, n * kKeySpots[key].cx, n * kKeySpots[key].cy); };
     const std::vector<Step> steps = {
-        {key(SDL_KEYDOWN, SDLK_p), 120, "wait 120\npress power\n"},
+        // The time before the first event is left out: nothing runs while the instrument is off.
+        {key(SDL_KEYDOWN, SDLK_p), 120, "press power\n"},
         // The PC's auto-repeat is no press: the press is held until the release, by the wait.
         {key(SDL_KEYDOWN, SDLK_p, KMOD_NONE, 1), 600, ""},
         {key(SDL_KEYDOWN, SDLK_p, KMOD_NONE, 1), 1100, ""},
@@ -156,14 +179,43 @@ TEST_F(RecordInWindow, PcKeysAndTheMouseAsKeysByNameWithTheTimeBetween) {
         {key(SDL_KEYDOWN, SDLK_DOWN), 2800, "wait 200\npress down\n"},
         {key(SDL_KEYDOWN, SDLK_DOWN, KMOD_NONE, 1), 3300, ""},
         {key(SDL_KEYUP, SDLK_DOWN), 4250, "wait 1450\nrelease down\n"},
-        {key(SDL_KEYDOWN, SDLK_F12), 4300, "wait 50\n# lcd SHOT\n"},
-        {key(SDL_KEYDOWN, SDLK_F12, KMOD_LSHIFT), 4300, "# window SHOT\n"},
+        {key(SDL_KEYDOWN, SDLK_F12), 4300, "wait 50\nshot SHOT\n"},
+        {key(SDL_KEYDOWN, SDLK_F12, KMOD_LSHIFT), 4300, "shot window SHOT\n"},
         {at(KeyEnter, SDL_MOUSEBUTTONDOWN), 4400, "wait 100\npress enter\n"},
     };
     const End window = record(n, steps, 5000, "wait 600\n");
     EXPECT_TRUE(fs::exists(dir / "shots")) << "the screenshots were taken";
-    expectSameEnd(window, replay(n, fileText(recorded)));
+    expectSameEnd(window, replay(n, fileText(recorded)), 120);
+    // The replay with an export folder wrote the window's shots as a series, captioned with the
+    // screen's name: the window at the window's scale (the LCD, which F12 writes unscaled, is
+    // compared at scale 1 below).
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(captions[0], "Settings list");
+    const std::string slug = captionSlug(captions[0]);
+    EXPECT_TRUE(picture(exported / ("02-" + slug + ".png")) == picture(shots[1])) << "Shift+F12";
     EXPECT_TRUE(replay(1, fileText(recorded)).lcd == window.lcd) << "client pixels replay at any scale";
+    EXPECT_TRUE(picture(exported / ("01-" + slug + ".png")) == picture(shots[0])) << "F12";
+    EXPECT_TRUE(fs::exists(exported / "index.md"));
+}
+
+// F12 pictures are named by the local time to the millisecond, never the same stamp twice nor an
+// older one: taken in a burst they still sort in the order taken, the LCD's and the window's
+// alike.
+TEST_F(RecordInWindow, F12PicturesSortInTheOrderTaken) {
+    SdlWindow w(config(1));
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        w.handleEvent(key(SDL_KEYDOWN, SDLK_F12, i % 3 == 2 ? KMOD_LSHIFT : KMOD_NONE), 10 * i);
+        w.handleEvent(key(SDL_KEYUP, SDLK_F12), 10 * i + 5);
+        names.push_back(fs::path(w.lastShot()).filename().string());
+        EXPECT_TRUE(std::regex_match(names.back(), std::regex("tavrix-(lcd|window)-[0-9]{8}-[0-9]{6}-[0-9]{3}\\.png")))
+            << names.back();
+    }
+    // The stamps after the kind: in the order taken, each once.
+    std::vector<std::string> stamps;
+    for (const std::string& n : names) stamps.push_back(n.substr(n.find('-', 7) + 1));
+    EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
+    EXPECT_EQ(std::adjacent_find(stamps.begin(), stamps.end()), stamps.end()) << "no stamp twice";
 }
 
 // While a key is held, a mouse press off every key takes the long press over for no key: holding
@@ -226,7 +278,7 @@ TEST_F(RecordInWindow, TheFileOfThatNameIsKeptUntilTheRecordingIsPlaced) {
         recorder.press(10, KeyPower);
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.script"));
-    EXPECT_EQ(fileText(recorded), kHeader + "wait 10\npress power\n");
+    EXPECT_EQ(fileText(recorded), kHeader + "press power\n");
     EXPECT_EQ(entries().size(), before.size() + 2);
 }
 
@@ -271,7 +323,7 @@ TEST_F(RecordInWindow, ModesAndLinksAsEveryOutputHasThem) {
             recorder.finish(10);
         }
         if (c.refusal.empty()) {
-            EXPECT_EQ(fileText(file), kHeader + "wait 10\n");
+            EXPECT_EQ(fileText(file), kHeader) << "nothing happened: no wait";
         }
         struct stat st {};
         ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -481,8 +533,8 @@ TEST_F(RecordOption, TheStartScriptComesFirstAndItsPicturesAreNotWrittenAgain) {
 }
 
 // The real program under Xvfb: the mouse on the skin and the PC keyboard through xdotool, then the
-// recorded file replayed headless. The window's own screenshots at the end (F12, Shift+F12) are
-// what the replay must write at their moments, and its LCD at the close too.
+// recorded file replayed headless with --export. The window's own screenshots at the end (F12,
+// Shift+F12) are the series the replay must write, and its LCD at the close the window's too.
 class RecordRealWindow : public xvfb::XvfbTest {
 protected:
     static Frame lcdOf(const Picture& p) {
@@ -586,26 +638,23 @@ TEST_F(RecordRealWindow, TheReplayOfWhatWasDoneReachesTheSameFrames) {
                           "\nrelease down\n", "\npress up\n", "\nmouse up 10 10\n"})
         EXPECT_NE(text.find(l), std::string::npos) << l << " in\n" << text;
     EXPECT_EQ(text.find("mouse down"), std::string::npos) << "the click on no key is left out:\n" << text;
-    // The shots' comments made live, into other files; and the LCD at the close.
-    for (const auto& [comment, live] :
-         {std::pair{"# lcd " + lcdShot, "lcd " + (dir / "replay-lcd.png").string()},
-          std::pair{"# window " + windowShot, "window " + (dir / "replay-window.png").string()}}) {
-        const size_t at = text.find(comment + "\n");
-        ASSERT_NE(at, std::string::npos) << comment << " in\n" << text;
-        text.replace(at, comment.size(), live);
-    }
+    // The shots as steps of a series, captioned with the screen shown (the Settings list).
+    for (const char* l : {"\nshot Settings list\n", "\nshot window Settings list\n"})
+        EXPECT_NE(text.find(l), std::string::npos) << l << " in\n" << text;
     EXPECT_EQ(text.rfind("wait ", text.size() - 2), text.rfind('\n', text.size() - 2) + 1)
         << "the last line waits up to the close:\n"
         << text;
     std::ofstream(dir / "replay.script") << text << "lcd " << (dir / "replay-end.png").string() << "\n";
-    ASSERT_EQ(std::system(
-                  ("'" SIM_EXE "' --headless --data '" + data + "' --script '" + (dir / "replay.script").string() + "'")
-                      .c_str()),
+    const fs::path exported = dir / "exported";
+    ASSERT_EQ(std::system(("'" SIM_EXE "' --headless --scale 1 --data '" + data + "' --export '" + exported.string() +
+                           "' --script '" + (dir / "replay.script").string() + "'")
+                              .c_str()),
               0);
     const Picture lcdAtShot = readPicture(lcdShot);
-    EXPECT_TRUE(readPicture(dir / "replay-lcd.png").px == lcdAtShot.px) << "the LCD at the F12 shot";
-    EXPECT_TRUE(readPicture(dir / "replay-window.png").px == readPicture(windowShot).px)
+    EXPECT_TRUE(readPicture(exported / "01-settings-list.png").px == lcdAtShot.px) << "the LCD at the F12 shot";
+    EXPECT_TRUE(readPicture(exported / "02-settings-list.png").px == readPicture(windowShot).px)
         << "the window at the Shift+F12 shot";
+    EXPECT_NE(xvfb::fileText(exported / "index.md").find("### 2. Settings list\n"), std::string::npos);
     EXPECT_TRUE(readPicture(dir / "replay-end.png").px == lcdAtShot.px) << "the LCD at the close";
 }
 

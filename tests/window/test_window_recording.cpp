@@ -45,7 +45,7 @@ TEST_F(WindowRecording, F9RecordsTheWindowAsShownUntilF9Again) {
 
     const std::filesystem::path file = w.lastRecording();
     EXPECT_EQ(file.parent_path(), dir / "shots");
-    EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex("tavrix-window-[0-9]{8}-[0-9]{6}\\.apng")))
+    EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex("tavrix-window-[0-9]{8}-[0-9]{6}-[0-9]{3}\\.apng")))
         << file;
     EXPECT_FALSE(partFileLeft(file));
     const DecodedAnimation a = decode(file);

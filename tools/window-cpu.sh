@@ -31,9 +31,10 @@ export DISPLAY
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.1; }
 hold() { xdotool mousemove --window "$win" "$1" "$2" mousedown 1; sleep "$3"; xdotool mouseup 1; sleep 0.1; }
 
-measure() {  # name, budget (% of a core over the whole run), then the keys to reach the screen
-  local name=$1 budget=$2
-  shift 2
+measure() {  # name, budget (% of a core over the whole run), budget of CPU per present of the
+            # LCD (us, or - for none), then the keys to reach the screen
+  local name=$1 budget=$2 frame_budget=$3
+  shift 3
   local t0
   t0=$(date +%s%N)
   TAVRIX_TIMING="$work/timing" /usr/bin/time -f '%U %S' -o "$work/time" \
@@ -61,6 +62,20 @@ measure() {  # name, budget (% of a core over the whole run), then the keys to r
     $((start / 1000)) "$(echo "($total - $start) / $secs / 10000" | bc -l)"
   printf '%-16s first frame %d ms after start; timer lateness: %s\n' "" $(((first - t0) / 1000000)) \
     "$(awk '/expiries|late_us/ {printf "%s %s  ", $1, $2}' "$work/timing")"
+  local frames median p90 presents present_median present_p90
+  read -r frames median p90 presents present_median present_p90 < <(awk '
+    /^frames / {f = $2} /^frame_cpu_us_median/ {m = $2} /^frame_cpu_us_p90/ {p = $2}
+    /^lcd_presents/ {n = $2} /^present_cpu_us_median/ {pm = $2} /^present_cpu_us_p90/ {pp = $2}
+    END {print f, m, p, n, pm, pp}' "$work/timing")
+  verdict=
+  if [ "$frame_budget" != - ]; then
+    verdict="; budget $frame_budget us: within"
+    [ "$(echo "$present_median <= $frame_budget" | bc -l)" = 1 ] || verdict="; budget $frame_budget us: OVER"
+  fi
+  printf '%-16s %d LCD presents, CPU each: median %s us, p90 %s us%s\n' "" "$presents" "$present_median" \
+    "$present_p90" "$verdict"
+  printf '%-16s %d frames, CPU from one to the next (wake-up, event, present): median %s us, p90 %s us\n' "" \
+    "$frames" "$median" "$p90"
 }
 
 measure_floor() {  # the bare SDL window: started, painted, left alone
@@ -78,6 +93,6 @@ modes() { hold 133 592 1.3; }
 rtn() { modes; click 199 537; click 199 537; click 199 494; click 199 494; }
 echo "$build, $secs s each, under Xvfb"
 measure_floor
-measure "instrument off" 0.1 off
-measure "Modes list" 0.1 modes
-measure "return spectrum" 0.5 rtn
+measure "instrument off" 0.1 - off
+measure "Modes list" 0.1 - modes
+measure "return spectrum" 0.5 50 rtn

@@ -13,6 +13,9 @@
 
 int main() {
     prepareSdlVideo();
+    // The simulator ends on SIGTERM through handlers of its own; here SDL's turn it into a quit
+    // event, so that the CPU time is still printed when timeout(1) ends the run.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "window-floor: %s\n", SDL_GetError());
         return 2;

@@ -9,8 +9,8 @@
 const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
 
 const char* const kUsage =
-    "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--record-script FILE] [--data DIR]\n"
-    "                  [--access-code DDDD]\n"
+    "usage: tavrix-sim [--script FILE] [--scale N] [--view lcd|window] [--shots DIR]\n"
+    "                  [--record-script FILE] [--data DIR] [--access-code DDDD]\n"
     "       tavrix-sim --headless [--script FILE] [--scale N] [--export DIR] [--data DIR]\n"
     "                  [--access-code DDDD] [--rebaseline]\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
@@ -21,6 +21,8 @@ const char* const kUsage =
     "                      input, with the window it runs at start and the window goes on from there\n"
     "  --scale N           draw the window N times larger, N = 1..4 (also `window` pictures);\n"
     "                      default: the largest that fits the screen, headless 1\n"
+    "  --view lcd|window   the window shows the LCD alone, or the whole instrument (the default,\n"
+    "                      unless it does not fit the screen); V switches views\n"
     "  --shots DIR         the window's folder for F12, Shift+F12 and F9 files (default:\n"
     "                      $XDG_PICTURES_DIR when it is set, else the current folder)\n"
     "  --record-script FILE\n"
@@ -70,6 +72,15 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             }
             opt.scale = n[0] - '0';
             opt.scaleGiven = true;
+        } else if (a == "--view") {
+            std::string v;
+            if (!value(v)) return false;
+            if (v != "lcd" && v != "window") {
+                error = "--view needs lcd or window, not '" + v + "'";
+                return false;
+            }
+            opt.lcdView = v == "lcd";
+            opt.viewGiven = true;
         } else if (a == "--shots") {
             if (!value(opt.shotsDir)) return false;
         } else if (a == "--export") {
@@ -104,6 +115,10 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     }
     if (!opt.headless && !opt.exportDir.empty()) {
         error = "--export works only with --headless";
+        return false;
+    }
+    if (opt.headless && opt.viewGiven) {
+        error = "--view does nothing with --headless";
         return false;
     }
     if (opt.headless && !opt.recordScript.empty()) {

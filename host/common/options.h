@@ -14,6 +14,8 @@ struct Options {
     std::string script;       // "-": standard input; empty: standard input headless, none with the window
     int scale = 1;            // the window drawn this many times larger, 1..4
     bool scaleGiven = false;  // --scale was given; otherwise the window takes the largest that fits
+    bool lcdView = false;     // --view lcd: the window shows the LCD alone
+    bool viewGiven = false;   // --view was given; otherwise the whole window, or the LCD where it does not fit
     std::string shotsDir;     // where F12, Shift+F12 and F9 write; empty: see shotsFolder
     // The window's key events are written here as a key script; empty: none.
     std::string recordScript;

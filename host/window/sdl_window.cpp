@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "host/common/end_signal.h"
 #include "host/capture/png_io.h"
 #include "host/window/script_recorder.h"
+#include "host/window/window.h"
 #include "host/window/x11_connection.h"
 
 namespace {
@@ -57,6 +59,18 @@ int64_t cpuUs() {
     return (int64_t(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000000 + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
 }
 
+int64_t processCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+int64_t threadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 int64_t realtimeNs() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -69,11 +83,23 @@ SdlWindow::SdlWindow(const Config& config, Opening when) : ComposedHost(config.b
     if (when == Opening::Now) open();
 }
 
+void SdlWindow::setLayout(bool lcdView, int scale, int otherScale) {
+    config_.lcdView = lcdView;
+    setScale(scale);
+    otherScale_ = otherScale;
+}
+
+Rect SdlWindow::lcdPlace() const {
+    return config_.lcdView ? Rect{0, 0, kLcdWidth, kLcdHeight} : WindowPicture::lcdRect();
+}
+int SdlWindow::clientW() const { return config_.lcdView ? kLcdWidth : picture().width(); }
+int SdlWindow::clientH() const { return config_.lcdView ? kLcdHeight : picture().height(); }
+
 bool SdlWindow::open() {
     if (window_) return true;
     const int n = scale();
-    window_ = SDL_CreateWindow("TavrixMini", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture().width() * n,
-                               picture().height() * n, SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow("TavrixMini", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW() * n,
+                               clientH() * n, SDL_WINDOW_SHOWN);
     if (!window_) return false;
     // The power key, as the skin shows it, is the window's icon.
     const Picture& icon = picture().keyPicture(0, false);
@@ -133,7 +159,7 @@ bool SdlWindow::drawOnSurface(Rect client, const uint32_t* src, size_t srcPitch)
     if (!window_) return false;  // a script before the window opens: the picture alone keeps it
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
-    const int n = scale(), fullW = picture().width() * n, fullH = picture().height() * n;
+    const int n = scale(), fullW = clientW() * n, fullH = clientH() * n;
     SDL_Rect r = toSdl(client, n);
     const SDL_PixelFormat* f = surface->format;
     const bool direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF &&
@@ -160,32 +186,56 @@ void SdlWindow::show(Rect client) {
     const SDL_Rect r = toSdl(client, scale());
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
     presented_ = true;
+    if (timing_ && frameCpuNs_.size() < frameCpuNs_.capacity()) frameCpuNs_.push_back(processCpuNs());
     if (!firstFrameRealtimeNs_) {
         firstFrameRealtimeNs_ = realtimeNs();
         firstFrameCpuUs_ = cpuUs();
     }
 }
 
-// The skin and the LCD, straight from where they are kept, shown as one update.
+// The skin and the LCD (or the LCD alone), straight from where they are kept, shown as one update.
 void SdlWindow::repaint() {
     ComposedHost::repaint();
+    lcdShown_.assign(dev.LcdFrame, dev.LcdFrame + size_t(kLcdWidth) * kLcdHeight);
+    const Rect whole{0, 0, clientW(), clientH()};
     const Picture& skin = picture().skin();
-    const Rect whole{0, 0, skin.w, skin.h};
-    if (drawOnSurface(whole, skin.px.data(), size_t(skin.w)) &&
-        drawOnSurface(WindowPicture::lcdRect(), dev.LcdFrame, kLcdWidth))
+    if ((config_.lcdView || drawOnSurface(whole, skin.px.data(), size_t(skin.w))) &&
+        drawOnSurface(lcdPlace(), dev.LcdFrame, kLcdWidth))
         show(whole);
 }
 
-// The LCD goes from LcdFrame straight to the screen; the picture catches up when it is read.
+// The LCD goes from LcdFrame straight to the screen, only the rows that changed since it last
+// went there (none: nothing is sent); the picture catches up when it is read.
 void SdlWindow::showLcd() {
     ComposedHost::showLcd();
-    present(WindowPicture::lcdRect(), dev.LcdFrame, kLcdWidth);
+    if (!window_) return;  // a script before the window opens; open() paints it whole
+    const int64_t t0 = timing_ ? threadCpuNs() : 0;
+    presentLcdChanges();
+    if (timing_ && presentNs_.size() < presentNs_.capacity()) presentNs_.push_back(threadCpuNs() - t0);
 }
 
-// The key's picture straight to the screen, as the LCD.
+void SdlWindow::presentLcdChanges() {
+    const size_t rowWords = kLcdWidth;
+    int top = 0, bottom = kLcdHeight;
+    if (lcdShown_.empty()) {
+        lcdShown_.resize(rowWords * kLcdHeight);
+    } else {
+        auto same = [&](int y) {
+            return std::memcmp(&lcdShown_[y * rowWords], &dev.LcdFrame[y * rowWords], rowWords * 4) == 0;
+        };
+        while (top < bottom && same(top)) ++top;
+        while (bottom > top && same(bottom - 1)) --bottom;
+        if (top == bottom) return;
+    }
+    std::memcpy(&lcdShown_[top * rowWords], &dev.LcdFrame[top * rowWords], (bottom - top) * rowWords * 4);
+    const Rect place = lcdPlace();
+    present({place.x, place.y + top, place.w, bottom - top}, &dev.LcdFrame[top * rowWords], rowWords);
+}
+
+// The key's picture straight to the screen, as the LCD; the LCD view shows no keys.
 void SdlWindow::showKey(int key, bool pressed) {
     ComposedHost::showKey(key, pressed);
-    if (key < 0 || key >= 11) return;
+    if (key < 0 || key >= 11 || config_.lcdView) return;
     const Picture& p = picture().keyPicture(key, pressed);
     present(WindowPicture::keyRect(key), p.px.data(), size_t(p.w));
 }
@@ -248,7 +298,8 @@ void SdlWindow::toggleRecording() {
     std::error_code ec;
     std::filesystem::create_directories(config_.shotsDir, ec);
     std::string error;
-    recording_ = Recorder::start(*this, shotPath(config_.shotsDir, "window", ".apng"), &picture(), scale(), error);
+    recording_ = Recorder::start(*this, shotPath(config_.shotsDir, "window", ".apng"),
+                                 config_.lcdView ? nullptr : &picture(), scale(), error);
     if (!recording_) {
         std::cerr << "tavrix-sim: " << error << std::endl;
         return;
@@ -267,6 +318,32 @@ void SdlWindow::stopRecording() {
     recording_.reset();
 }
 
+void SdlWindow::switchView() {
+    if (otherScale_ == 0) {
+        std::cerr << "tavrix-sim: " << wholeWindowDoesNotFit(picture().width(), picture().height(), areaW_, areaH_)
+                  << "; the LCD view stays" << std::endl;
+        return;
+    }
+    // A recording holds frames of one size: it ends as F9 would end it.
+    if (recording_ && recording_->failure().empty()) stopRecording();
+    recording_.reset();
+    if (!config_.lcdView) pointer(false, -1, -1);  // a key held with the mouse goes with the keys
+    setCursor(false);
+    config_.lcdView = !config_.lcdView;
+    const int n = otherScale_;
+    otherScale_ = scale();
+    setScale(n);
+    if (!window_) return;
+    if (hand_) SDL_FreeCursor(hand_);
+    hand_ = nullptr;
+    loadCursor(config_.bmpDir + "harrow.cur");  // at the new scale
+    if (staging_) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    SDL_SetWindowSize(window_, clientW() * n, clientH() * n);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    repaint();  // again when the window says its new size
+}
+
 bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
     advanceTo(nowMs);
     const int n = scale();
@@ -279,9 +356,12 @@ bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
+        if (config_.lcdView) break;  // no keys to click
         pointer(e.type == SDL_MOUSEBUTTONDOWN, unscaleCoord(e.button.x, n), unscaleCoord(e.button.y, n));
         break;
-    case SDL_MOUSEMOTION: setCursor(hitTestKey(unscaleCoord(e.motion.x, n), unscaleCoord(e.motion.y, n)) >= 0); break;
+    case SDL_MOUSEMOTION:
+        setCursor(!config_.lcdView && hitTestKey(unscaleCoord(e.motion.x, n), unscaleCoord(e.motion.y, n)) >= 0);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         // A key held on the PC keyboard is one press: the instrument repeats by itself.
@@ -297,6 +377,7 @@ bool SdlWindow::handleEvent(const SDL_Event& e, int64_t nowMs) {
         if (shot != Shot::None) takeShot(shot == Shot::Window);
         if (key >= 0 && recorder_) recorder_->press(now(), key);
         if (recordsForPcKey(sym)) toggleRecording();
+        if (sym == SDLK_v && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) switchView();
         if (key >= 0) pressKey(key);
         break;
     }
@@ -310,7 +391,12 @@ int SdlWindow::run() {
     const Clock::time_point t0 = Clock::now() - std::chrono::milliseconds(now());
     auto elapsedUs = [&] { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count(); };
     const char* timingFile = std::getenv("TAVRIX_TIMING");
-    if (timingFile) lateUs_.reserve(1 << 16);
+    timing_ = timingFile != nullptr;
+    if (timing_) {
+        lateUs_.reserve(1 << 16);
+        frameCpuNs_.reserve(1 << 16);
+        presentNs_.reserve(1 << 16);
+    }
     auto noteLateness = [&](int64_t due, int64_t nowUs) {
         if (timingFile && due <= nowUs / 1000 && lateUs_.size() < lateUs_.capacity())
             lateUs_.push_back(int32_t(std::min<int64_t>(nowUs - due * 1000, INT32_MAX)));
@@ -391,10 +477,21 @@ void SdlWindow::writeTimingReport(const char* path) {
     if (!f) return;
     std::sort(lateUs_.begin(), lateUs_.end());
     auto pct = [&](size_t p) { return lateUs_.empty() ? 0 : lateUs_[(lateUs_.size() - 1) * p / 100]; };
+    // The CPU time from one presented frame to the next: the wake-up, the instrument's event, the
+    // present and the events read after it; the median leaves out the rare costlier ones (a key).
+    std::vector<int64_t> frameNs;
+    for (size_t i = 1; i < frameCpuNs_.size(); ++i) frameNs.push_back(frameCpuNs_[i] - frameCpuNs_[i - 1]);
+    auto us = [](std::vector<int64_t>& ns, size_t p) {
+        std::sort(ns.begin(), ns.end());
+        return ns.empty() ? 0.0 : double(ns[(ns.size() - 1) * p / 100]) / 1000;
+    };
     std::fprintf(f,
                  "first_frame_realtime_ns %lld\ncpu_us_to_first_frame %lld\ncpu_us_total %lld\nexpiries %zu\n"
-                 "late_us_median %d\nlate_us_p90 %d\nlate_us_max %d\n",
+                 "late_us_median %d\nlate_us_p90 %d\nlate_us_max %d\nframes %zu\n"
+                 "frame_cpu_us_median %.1f\nframe_cpu_us_p90 %.1f\nlcd_presents %zu\n"
+                 "present_cpu_us_median %.1f\npresent_cpu_us_p90 %.1f\n",
                  (long long)firstFrameRealtimeNs_, (long long)firstFrameCpuUs_, (long long)cpuUs(), lateUs_.size(),
-                 pct(50), pct(90), pct(100));
+                 pct(50), pct(90), pct(100), frameCpuNs_.size(), us(frameNs, 50), us(frameNs, 90), presentNs_.size(), us(presentNs_, 50),
+                 us(presentNs_, 90));
     std::fclose(f);
 }

@@ -19,6 +19,7 @@ public:
         std::string bmpDir;    // skin, key pictures and cursor
         int scale = 1;         // 1..4
         std::string shotsDir;  // where screenshots and F9 recordings go
+        bool lcdView = false;  // the LCD alone, without the skin and the keys
     };
     enum class Opening { Now, Later };
     // Loads the pictures and, unless told to wait for open(), opens the window (SDL's video must
@@ -29,6 +30,16 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     bool ok() const { return window_ != nullptr; }
+    // The view and scale to open with, and the other view's scale for V (0: it does not fit the
+    // display, whose usable area setDisplayArea gave, and V says so); before open().
+    void setLayout(bool lcdView, int scale, int otherScale);
+    void setDisplayArea(int w, int h) {
+        areaW_ = w;
+        areaH_ = h;
+    }
+    bool lcdView() const { return config_.lcdView; }
+    // V: the other view, same instrument; a recording F9 started ends first.
+    void switchView();
     // Opens the window at the scale set by then; false when SDL cannot.
     bool open();
     // Runs a key script before the window opens, on the virtual clock exactly as the headless
@@ -65,6 +76,10 @@ private:
     // Client rectangle r, whose pixels are at src (rows srcPitch words apart), scaled onto the
     // window surface.
     void present(Rect r, const uint32_t* src, size_t srcPitch);
+    void presentLcdChanges();
+    Rect lcdPlace() const;  // where the LCD is in the window's client pixels
+    int clientW() const;
+    int clientH() const;
     // The two halves of present: the pixels onto the window surface, then that part to the screen.
     bool drawOnSurface(Rect r, const uint32_t* src, size_t srcPitch);
     void show(Rect r);
@@ -79,6 +94,10 @@ private:
     Config config_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;  // for a window surface of another pixel format
+    // The LCD as last put on the window surface, to find the rows that changed; empty: none yet.
+    std::vector<uint32_t> lcdShown_;
+    int otherScale_ = 1;
+    int areaW_ = 0, areaH_ = 0;
     SDL_Cursor* hand_ = nullptr;
     bool handShown_ = false;
     bool scripted_ = false;  // a script is running: time is virtual
@@ -89,7 +108,10 @@ private:
     std::unique_ptr<Recorder> recording_;
     std::string lastRecording_;
     // Timing report for tools/window-cpu.sh (TAVRIX_TIMING=FILE): the first frame, CPU time and how
-    // late each wake-up for a due timer came, us.
+    // late each wake-up for a due timer came, us, and the CPU time between presented frames.
     int64_t firstFrameRealtimeNs_ = 0, firstFrameCpuUs_ = 0;
     std::vector<int32_t> lateUs_;
+    bool timing_ = false;
+    std::vector<int64_t> frameCpuNs_;  // the process's CPU time at each frame presented, ns
+    std::vector<int64_t> presentNs_;   // the CPU time each present of the LCD took, ns
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/device_state.h"
 #include "host/common/end_signal.h"
 #include "host/common/options.h"
 #include "host/common/script.h"
@@ -61,21 +63,50 @@ bool displayUsableArea(int& w, int& h) {
     return true;
 }
 
-ScaleChoice chooseWindowScale(int asked, int windowW, int windowH, int areaW, int areaH) {
-    const bool known = areaW > 0 && areaH > 0;
-    auto fits = [&](int n) { return !known || (windowW * n <= areaW && windowH * n <= areaH); };
-    ScaleChoice c;
-    if (asked > 0) {
-        c.scale = asked;
-        if (!fits(asked))
-            c.warning = "--scale " + std::to_string(asked) + " makes the window " + std::to_string(windowW * asked) +
-                        " x " + std::to_string(windowH * asked) + ", larger than the display's usable " +
-                        std::to_string(areaW) + " x " + std::to_string(areaH) + "; kept as asked";
-        return c;
+int largestFittingScale(int w, int h, int areaW, int areaH) {
+    for (int n = 4; n >= 1; --n)
+        if (w * n <= areaW && h * n <= areaH) return n;
+    return 0;
+}
+
+namespace {
+
+std::string size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+}  // namespace
+
+std::string wholeWindowDoesNotFit(int windowW, int windowH, int areaW, int areaH) {
+    return "the whole window, " + size(windowW, windowH) + " at scale 1, does not fit the display's usable " +
+           size(areaW, areaH);
+}
+
+WindowLayout chooseWindowLayout(bool viewGiven, bool lcdView, int askedScale, int windowW, int windowH, int areaW,
+                                int areaH) {
+    WindowLayout l;
+    if (areaW <= 0 || areaH <= 0) {
+        l.lcdView = viewGiven && lcdView;
+        l.scale = l.otherScale = askedScale > 0 ? askedScale : 1;
+        return l;
     }
-    if (known)
-        for (c.scale = 4; c.scale > 1 && !fits(c.scale);) --c.scale;
-    return c;
+    const int wholeFit = largestFittingScale(windowW, windowH, areaW, areaH);
+    const int lcdFit = largestFittingScale(kLcdWidth, kLcdHeight, areaW, areaH);
+    l.lcdView = (viewGiven && lcdView) || (wholeFit == 0 && lcdFit > 0);
+    if (l.lcdView && !(viewGiven && lcdView))
+        l.note = wholeWindowDoesNotFit(windowW, windowH, areaW, areaH) +
+                 "; the LCD is shown alone, as --view lcd shows it (V switches views)";
+    // The scale asked for, lowered to the largest that fits; 0 when nothing fits.
+    auto scaleFor = [&](int fit) { return fit == 0 ? 0 : askedScale > 0 ? std::min(askedScale, fit) : fit; };
+    const int fit = l.lcdView ? lcdFit : wholeFit;
+    l.scale = std::max(scaleFor(fit), 1);
+    l.otherScale = scaleFor(l.lcdView ? wholeFit : lcdFit);
+    if (l.note.empty() && askedScale > l.scale) {
+        const int w = l.lcdView ? kLcdWidth : windowW, h = l.lcdView ? kLcdHeight : windowH;
+        l.note = "--scale " + std::to_string(askedScale) + " makes the " + (l.lcdView ? "LCD view " : "window ") +
+                 size(w * askedScale, h * askedScale) + ", larger than the display's usable " + size(areaW, areaH) +
+                 (fit > 0 ? "; drawn at scale " + std::to_string(l.scale) + ", the largest that fits"
+                          : "; drawn at scale 1");
+    }
+    return l;
 }
 
 int runWindow(const Options& opt, const UsableArea& usableArea) {
@@ -131,10 +162,11 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
         window.reportPictureProblems();
         int areaW = 0, areaH = 0;
         if (!usableArea || !usableArea(areaW, areaH)) areaW = areaH = 0;
-        const ScaleChoice choice = chooseWindowScale(opt.scaleGiven ? opt.scale : 0, window.picture().width(),
-                                                     window.picture().height(), areaW, areaH);
-        if (!choice.warning.empty()) std::cerr << "tavrix-sim: " << choice.warning << "\n";
-        window.setScale(choice.scale);
+        const WindowLayout layout = chooseWindowLayout(opt.viewGiven, opt.lcdView, opt.scaleGiven ? opt.scale : 0,
+                                                       window.picture().width(), window.picture().height(), areaW, areaH);
+        if (!layout.note.empty()) std::cerr << "tavrix-sim: " << layout.note << "\n";
+        window.setLayout(layout.lcdView, layout.scale, layout.otherScale);
+        if (areaW > 0) window.setDisplayArea(areaW, areaH);
         status = script ? window.runScript(*script, std::cerr) : 0;
         // A signal during the start script ends the run there, before any window.
         const bool ending = endSignalCaught() != 0;

@@ -16,12 +16,22 @@ bool displayUsableArea(int& w, int& h);
 // state the script reached and its timers go on in real time from the script's clock.
 int runWindow(const Options& opt, const UsableArea& usableArea = displayUsableArea);
 
-struct ScaleChoice {
+struct WindowLayout {
+    bool lcdView = false;  // the LCD alone
     int scale = 1;
-    std::string warning;  // empty, or why the scale asked for does not fit
+    // The scale of the other view, for switching to it; 0 when it fits the display at no scale.
+    int otherScale = 1;
+    std::string note;  // empty, or one line on what was changed to make the window fit
 };
-// The window's scale for a window picture of windowW x windowH: the one asked for (1..4), kept
-// with a warning when it does not fit the usable area; without one (asked 0), the largest of 1..4
-// that fits, or 1. An area of 0 x 0 is unknown: a scale asked for is kept without a word, and
-// without one the window takes 1.
-ScaleChoice chooseWindowScale(int asked, int windowW, int windowH, int areaW, int areaH);
+// The view and scale of a window whose whole picture is windowW x windowH (the LCD view is the
+// LCD alone) on a display whose usable area is areaW x areaH (0 x 0: unknown, nothing is
+// changed). Without --view the whole window, or the LCD view where the whole window fits at no
+// scale; --view window that does not fit gives the LCD view too. Without --scale (asked 0) the
+// largest of 1..4 that fits; a scale asked for that does not fit is lowered to the largest that
+// does. The window is never made larger than the area, unless even the LCD alone at scale 1 is.
+WindowLayout chooseWindowLayout(bool viewGiven, bool lcdView, int askedScale, int windowW, int windowH, int areaW,
+                                int areaH);
+// The largest scale of 1..4 at which w x h fits the area, or 0.
+int largestFittingScale(int w, int h, int areaW, int areaH);
+// The line said when the whole window cannot be shown on this display.
+std::string wholeWindowDoesNotFit(int windowW, int windowH, int areaW, int areaH);

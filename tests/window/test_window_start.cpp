@@ -90,10 +90,14 @@ TEST_F(WindowStart, ScriptScaleAndNotesBeforeTheWindowRuns) {
     const Case cases[] = {
         {"4K: scale 2, nothing said", 0, 3840, 2120, keys, nullptr, 0, "", 800, 1},
         {"1080p: scale 1", 0, 1920, 1040, keys, nullptr, 0, "", 400, 1},
-        {"--scale 3 on 1080p: kept, one warning", 3, 1920, 1040, keys, nullptr, 0,
-         "tavrix-sim: --scale 3 makes the window 1200 x 2460, larger than the display's usable 1920 x 1040; kept as "
-         "asked\n",
-         1200, 1},
+        {"--scale 3 on 1080p: lowered to 1, one line", 3, 1920, 1040, keys, nullptr, 0,
+         "tavrix-sim: --scale 3 makes the window 1200 x 2460, larger than the display's usable 1920 x 1040; drawn at "
+         "scale 1, the largest that fits\n",
+         400, 1},
+        {"a 1024 x 768 projector: the LCD alone, one line", 0, 1024, 768, "hold power 1000\nlcd OUT\n", nullptr, 0,
+         "tavrix-sim: the whole window, 400 x 820 at scale 1, does not fit the display's usable 1024 x 768; the LCD "
+         "is shown alone, as --view lcd shows it (V switches views)\n",
+         232, 1},
         {"no script", 0, 1920, 1040, "", nullptr, 0, "", 0, 1},
         {"a bad script line: no window", 0, 1920, 1040, keys + "fly\n", nullptr, 2,
          "script line 4: unknown command 'fly'\n", 400, 0},

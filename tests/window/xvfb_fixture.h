@@ -108,6 +108,7 @@ class XvfbTest : public HostTest {
 protected:
     std::string display;
     pid_t xvfb = -1, sim = -1;
+    std::string screen = "1024x1720x24";  // the X server's screen, set before SetUp
 
     void SetUp() override {
         HostTest::SetUp();
@@ -118,7 +119,7 @@ protected:
         // Xvfb picks a free display and writes its number to the pipe once it is ready.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x1720x24", "-nolisten", "tcp",
+        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                       "-noreset"},
                      "", (dir / "xvfb.log").string(), fds[1]);
         close(fds[1]);

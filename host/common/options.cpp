@@ -10,7 +10,7 @@ const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
 
 const char* const kUsage =
     "usage: tavrix-sim [--script FILE] [--scale N] [--view lcd|window] [--shots DIR]\n"
-    "                  [--record-script FILE] [--data DIR] [--access-code DDDD]\n"
+    "                  [--record-script FILE] [--export DIR] [--data DIR] [--access-code DDDD]\n"
     "       tavrix-sim --headless [--script FILE] [--scale N] [--export DIR] [--data DIR]\n"
     "                  [--access-code DDDD] [--rebaseline]\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
@@ -28,8 +28,8 @@ const char* const kUsage =
     "  --record-script FILE\n"
     "                      write the window's key presses and releases, with the time between them,\n"
     "                      into FILE as they happen: a key script that --headless replays\n"
-    "  --export DIR        headless: the script's `shot` and `clip` lines write a numbered series\n"
-    "                      of captioned pictures into DIR, which DIR/index.md and index.html list\n"
+    "  --export DIR        the script's `shot` and `clip` lines write a numbered series of\n"
+    "                      captioned pictures into DIR, which DIR/index.md and index.html list\n"
     "  --data DIR          folder holding serv/ and bmp/, whose serv/settings is loaded and saved\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --rebaseline        headless: each `expect lcd|window|state FILE` of the script writes what it\n"
@@ -111,10 +111,6 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     }
     if (!opt.headless && opt.rebaseline) {
         error = "--rebaseline does nothing without --headless";
-        return false;
-    }
-    if (!opt.headless && !opt.exportDir.empty()) {
-        error = "--export works only with --headless";
         return false;
     }
     if (opt.headless && opt.viewGiven) {

@@ -116,9 +116,13 @@ bool SdlWindow::open() {
     return true;
 }
 
-int SdlWindow::runScript(std::istream& in, std::ostream& err) {
+int SdlWindow::runScript(std::istream& in, std::ostream& err, const std::string& scriptDir,
+                         const std::string& exportDir) {
     scripted_ = true;
-    const int status = ::runScript(in, *this, err, scriptHooks());
+    ScriptHooks hooks = scriptHooks();
+    hooks.scriptDir = scriptDir;
+    hooks.exportDir = exportDir;
+    const int status = ::runScript(in, *this, err, hooks);
     scripted_ = false;
     return status;
 }

@@ -44,8 +44,11 @@ public:
     bool open();
     // Runs a key script before the window opens, on the virtual clock exactly as the headless
     // runner does (every expiry on the way delivered); the window then goes on from the state and
-    // the clock the script reached. Returns the script's status.
-    int runScript(std::istream& in, std::ostream& err);
+    // the clock the script reached. Files its checks read are in `scriptDir` (empty: the current
+    // folder); its `shot` and `clip` lines write into `exportDir` (empty: they are bad lines).
+    // Returns the script's status.
+    int runScript(std::istream& in, std::ostream& err, const std::string& scriptDir = {},
+                  const std::string& exportDir = {});
     // The note on the cursor file when open() found it missing or refused; empty otherwise.
     const std::string& cursorProblem() const { return cursorProblem_; }
     SDL_Window* sdlWindow() const { return window_; }

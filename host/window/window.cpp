@@ -167,7 +167,9 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
         if (!layout.note.empty()) std::cerr << "tavrix-sim: " << layout.note << "\n";
         window.setLayout(layout.lcdView, layout.scale, layout.otherScale);
         if (areaW > 0) window.setDisplayArea(areaW, areaH);
-        status = script ? window.runScript(*script, std::cerr) : 0;
+        status = script ? window.runScript(*script, std::cerr, opt.script == "-" ? std::string() : scriptFolder(opt.script),
+                                            opt.exportDir)
+                        : 0;
         // A signal during the start script ends the run there, before any window.
         const bool ending = endSignalCaught() != 0;
         // The recording starts in a file of its own, which takes its name once the window is on

@@ -71,6 +71,39 @@ TEST_F(ScriptBeforeTheWindow, RunsAsHeadlessAndTheWindowGoesOnFromItsClock) {
     EXPECT_TRUE(showsItsPicture(w));
 }
 
+// The start script's checks read their files from the script's folder, and its manual lines write
+// into the export folder, as headless; without one a shot is a bad line that keeps the window shut.
+TEST_F(ScriptBeforeTheWindow, ItsChecksAndItsManualAsHeadless) {
+    const std::string toModes = "hold power 1000\nwait 100\n";
+    {
+        ComposedHost host(config(1).bmpDir, 1);
+        std::istringstream in(toModes + "lcd " + (dir / "modes.png").string() + "\n");
+        std::ostringstream err;
+        ASSERT_EQ(runScript(in, host, err, host.scriptHooks()), 0) << err.str();
+    }
+    resetInstrument();
+    {
+        SdlWindow w(config(1), SdlWindow::Opening::Later);
+        std::istringstream in(toModes + "expect lcd modes.png\nexpect view \"Modes list\"\nshot The Modes list\n");
+        std::ostringstream err;
+        EXPECT_EQ(w.runScript(in, err, dir.string(), (dir / "manual").string()), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        Picture shot, expected;
+        ASSERT_TRUE(readPng((dir / "manual" / "01-the-modes-list.png").string(), shot.w, shot.h, shot.px));
+        ASSERT_TRUE(readPng((dir / "modes.png").string(), expected.w, expected.h, expected.px));
+        EXPECT_TRUE(shot.px == expected.px);
+        EXPECT_TRUE(fs::exists(dir / "manual" / "index.md"));
+    }
+    resetInstrument();
+    {
+        SdlWindow w(config(1), SdlWindow::Opening::Later);
+        std::istringstream in(toModes + "shot The Modes list\n");
+        std::ostringstream err;
+        EXPECT_EQ(w.runScript(in, err), 2);
+        EXPECT_EQ(err.str(), "script line 3: shot writes a step of a manual: it needs --export DIR\n");
+    }
+}
+
 using WindowStart = RunWindowTest;
 
 TEST_F(WindowStart, ScriptScaleAndNotesBeforeTheWindowRuns) {

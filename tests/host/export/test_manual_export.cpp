@@ -259,9 +259,7 @@ TEST_F(ManualExportTest, BadLinesSayWhatAndWhere) {
     EXPECT_EQ(err.rfind("script line 1: cannot make the export folder " + (dir / "file").string() + " (", 0), 0u) << err;
     EXPECT_EQ(fileText(dir / "file"), "x");
 
-    // The option: headless only, and a folder it needs.
-    EXPECT_EQ(sim("--export '" + (dir / "w").string() + "'", ""), 2);
-    EXPECT_EQ(errText, "tavrix-sim: --export works only with --headless\ntry 'tavrix-sim --help'\n");
+    // The option needs a folder.
     EXPECT_EQ(sim(dataArg() + " --export", ""), 2);
     EXPECT_EQ(errText, "tavrix-sim: --export needs a value\ntry 'tavrix-sim --help'\n");
 }

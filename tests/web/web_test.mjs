@@ -112,9 +112,12 @@ function nativeScript(steps, outDir) {
   return lines.join('\n') + '\n';
 }
 
+// The window's rectangle r as the canvas holds it (one pixel per window pixel; in the LCD view
+// the canvas holds the LCD only).
 async function canvasPixels(page, r) {
   const b64 = await page.evaluate(({ x, y, w, h }) => {
-    const d = document.getElementById('window').getContext('2d').getImageData(x, y, w, h).data;
+    const [ox, oy] = tavrix.view() === 'lcd' ? [83, 149] : [0, 0];
+    const d = document.getElementById('window').getContext('2d').getImageData(x - ox, y - oy, w, h).data;
     let s = '';
     for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode(...d.subarray(i, i + 0x8000));
     return btoa(s);
@@ -224,8 +227,14 @@ const launchArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disa
                     '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'];
 
 // A page of a fresh context; every console error, page error and failed request is a failure,
-// and the file problems it warns of are kept.
-async function openPage(context, query, label) {
+// and the file problems it warns of are kept. The help a first visit shows is marked seen before
+// the page starts unless firstVisit is set.
+const helpSeen = new WeakSet();
+async function openPage(context, query, label, { firstVisit = false } = {}) {
+  if (!firstVisit && !helpSeen.has(context)) {
+    helpSeen.add(context);
+    await context.addInitScript(() => localStorage.setItem('tavrix-sim.help-seen', '1'));
+  }
   const page = await context.newPage();
   page.warnings = [];
   page.on('console', (m) => {

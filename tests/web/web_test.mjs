@@ -4,7 +4,7 @@
 // test, and the page's speed beside the native program's.
 //
 //   node web_test.mjs --url URL --sim TAVRIX_SIM --sim-fast OPTIMISED_TAVRIX_SIM --data DATA_DIR
-//                     --site SITE_DIR --out OUT_DIR
+//                     --site SITE_DIR --out OUT_DIR [--speed no]
 //   node web_test.mjs --url URL --shot FILE     (only the README's picture of the page)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -725,7 +725,7 @@ async function main() {
       await inputLost(o);
       await badArchive(o);
       await realTime(o);
-      await speed(o);
+      if (o.speed !== 'no') await speed(o);
     }
   } finally {
     if (browser) await browser.close();

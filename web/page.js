@@ -271,6 +271,11 @@
   function showView(v) {
     view = v;
     keyRow.hidden = v !== 'lcd';
+    // The page's own buttons: over the window's top right corner, or at the end of the row of
+    // keys, where they cover nothing of the LCD.
+    const bar = document.getElementById('bar');
+    if (v === 'lcd') keyRow.appendChild(bar);
+    else document.body.insertBefore(bar, keyRow);
     const button = document.getElementById('view-button');
     button.textContent = v === 'lcd' ? 'Window view' : 'LCD view';
     button.title = v === 'lcd' ? 'Show the whole instrument' : 'Show only the LCD, with the keys as buttons under it';
@@ -311,7 +316,7 @@
   }
 
   function listenButtons() {
-    for (const b of keyRow.querySelectorAll('button')) {
+    for (const b of keyRow.querySelectorAll('button[data-key]')) {
       b.addEventListener('pointerdown', buttonDown);
       for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
         b.addEventListener(type, (e) => buttonUp(e.pointerId));

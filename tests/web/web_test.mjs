@@ -811,6 +811,52 @@ async function help(o) {
   await fromFile.close();
 }
 
+// ---- offline ----
+
+// After one visit the page starts with no network: the service worker has cached every file
+// the page loads, the reload shows the instrument with the settings stored in the browser (the
+// frames of the settings test's reload), and the browser finds the site installable.
+async function offline(o) {
+  const out = path.join(o.out, 'settings');  // the native frames of settings()
+  const change = [...toModes, ['key', 'F3'], ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'ArrowLeft'],
+                  ['key', 'F4'], ['check', 'changed']];
+  const after = [...toModes, ['key', 'F3'], ['check', 'reloaded']];
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '?virtual-clock', 'offline');
+  const cached = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    return [reg.active.scriptURL, names];
+  });
+  const worker = fs.readFileSync(path.join(o.site, 'sw.js'), 'utf8');
+  const version = (worker.match(/const VERSION = '([0-9a-f]{16})'/) || [])[1];
+  expect(version && JSON.stringify(cached[1]) === JSON.stringify([`tavrix-sim-${version}`]),
+         `offline: the caches are ${JSON.stringify(cached[1])}, not the one of version ${version}`);
+  await runPageSteps(page, change, out, 'offline, online');
+  await context.setOffline(true);
+  const fromWorker = [];
+  page.on('response', (r) => fromWorker.push(r.fromServiceWorker()));
+  await page.reload();
+  await page.evaluate(() => window.tavrix.ready);
+  await runPageSteps(page, after, out, 'offline, the reload');
+  expect(fromWorker.length >= 4 && fromWorker.every((f) => f),
+         `offline: of ${fromWorker.length} responses after the reload, not all came from the service worker`);
+  // ?view=lcd is the same page, from the cache too (after the pointer's cursor has come, which
+  // the navigation would cut short).
+  await page.waitForLoadState('networkidle');
+  await page.goto(url + '?virtual-clock&view=lcd');
+  await page.evaluate(() => window.tavrix.ready);
+  expect(await page.evaluate(() => tavrix.view()) === 'lcd', 'offline: ?view=lcd did not start in the LCD view');
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+    .map((e) => e.errorId).filter((e) => e !== 'in-incognito');
+  expect(manifest.errors.length === 0 && errors.length === 0,
+         `offline: the manifest has errors ${JSON.stringify(manifest.errors)}, installability ${JSON.stringify(errors)}`);
+  expect(page.warnings.length === 0, `offline: unexpected warnings: ${page.warnings.join(' | ')}`);
+  await context.close();
+}
+
 // ---- speed ----
 
 // The CPU time (user + system) of one native run of `script`, us: a figure that other work on
@@ -934,6 +980,7 @@ async function main() {
       await scales(o);
       await lcdView(o);
       await help(o);
+      await offline(o);
       await realTime(o);
       if (o.speed !== 'no') await speed(o);
     }

@@ -56,7 +56,8 @@ node tests/web/web_test.mjs --url "$url" --sim build/dev/tavrix-sim --sim-fast b
   --data data --site build/web/site --out build/web/test-out
 
 # The site as handed over: the web archive unpacked into a fresh folder elsewhere and served
-# from there passes the page's test again (its speed aside, measured above).
+# from there passes the page's test again (its speed aside, measured above), and a change to it
+# replaces what the browser keeps offline.
 zip=$(tools/package.sh web | grep '\.zip$')
 unpacked=$(mktemp -d)
 logs+=("$unpacked")
@@ -64,4 +65,4 @@ logs+=("$unpacked")
 serve "$unpacked"
 echo "web test: again, served from the unpacked $(basename "$zip")"
 node tests/web/web_test.mjs --url "$url" --sim build/dev/tavrix-sim --sim-fast build/release/tavrix-sim \
-  --data data --site "$unpacked" --out build/web/test-out-archive --speed no
+  --data data --site "$unpacked" --out build/web/test-out-archive --speed no --site-writable yes

@@ -4,8 +4,10 @@
 // test, and the page's speed beside the native program's.
 //
 //   node web_test.mjs --url URL --sim TAVRIX_SIM --sim-fast OPTIMISED_TAVRIX_SIM --data DATA_DIR
-//                     --site SITE_DIR --out OUT_DIR [--speed no]
+//                     --site SITE_DIR --out OUT_DIR [--speed no] [--site-writable yes]
+//   (--site-writable yes: the test may change the served site, to see an update replace it)
 //   node web_test.mjs --url URL --shot FILE     (only the README's picture of the page)
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -854,6 +856,53 @@ async function offline(o) {
   expect(manifest.errors.length === 0 && errors.length === 0,
          `offline: the manifest has errors ${JSON.stringify(manifest.errors)}, installability ${JSON.stringify(errors)}`);
   expect(page.warnings.length === 0, `offline: unexpected warnings: ${page.warnings.join(' | ')}`);
+  await context.close();
+  if (o['site-writable'] === 'yes') await update(o);
+}
+
+// The worker's version: the hash of its files' names and contents, as the build writes it.
+function siteVersion(site, files) {
+  const sha = (b) => crypto.createHash('sha256').update(b).digest('hex');
+  const listing = files.map((f) => `${f} ${sha(fs.readFileSync(path.join(site, f === './' ? 'index.html' : f)))}\n`).join('');
+  return sha(listing).slice(0, 16);
+}
+
+function workerFiles(site) {
+  const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+  return [worker, (worker.match(/const VERSION = '([0-9a-f]+)'/) || [])[1],
+          JSON.parse((worker.match(/const FILES = (\[.*\]);/) || [, '[]'])[1].replace(/'/g, '"'))];
+}
+
+// A site that changes replaces the cached one: the page changed and the worker rewritten with
+// the new version (as the build does), the next visits bring the new page and leave only the
+// new cache. On a copy of the site the test may change (the unpacked archive).
+async function update(o) {
+  const [worker, version, files] = workerFiles(o.site);
+  expect(files.includes('tavrix.wasm') && files.includes('data.tar') && version === siteVersion(o.site, files),
+         `update: the worker's version ${version} is not the hash of its files ${JSON.stringify(files)}`);
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '?virtual-clock', 'update');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForLoadState('networkidle');
+  const index = path.join(o.site, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>TavrixMini</title>', '<title>TavrixMini updated</title>'));
+  // Dated later than the copy served, so that the server's answer to "changed since?" is yes.
+  const later = new Date(Date.now() + 60000);
+  fs.utimesSync(index, later, later);
+  const newVersion = siteVersion(o.site, files);
+  fs.writeFileSync(path.join(o.site, 'sw.js'), worker.replace(`'${version}'`, `'${newVersion}'`));
+  await page.reload();
+  await page.evaluate(() => window.tavrix.ready);
+  // The browser looks for a new worker soon after the navigation; it installs and takes over.
+  const want = JSON.stringify([`tavrix-sim-${newVersion}`]);
+  let caches = null;
+  for (const end = Date.now() + 20000; Date.now() < end && caches !== want;)
+    caches = JSON.stringify(await page.evaluate(() => caches.keys()));
+  await page.reload();
+  await page.evaluate(() => window.tavrix.ready);
+  const title = await page.title();
+  expect(caches === want && title === 'TavrixMini updated',
+         `update: after the site changed the caches are ${caches} and the page's title is "${title}"`);
   await context.close();
 }
 

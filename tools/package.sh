@@ -2,7 +2,10 @@
 # Builds the Debian package of the simulator and prints its path: an optimised build with
 # Debian's compiler and linker flags, installed under /usr, its dependencies taken from the
 # libraries it links (dpkg-shlibdeps).
-# Usage: tools/package.sh [--check]
+# Usage: tools/package.sh [--check | web]
+#   web      instead, the web site as one archive for any static web server or learning platform:
+#            build/package/out/tavrix-sim-web-VERSION.zip and .tar.gz, the site's files at the
+#            archive's top with relative paths, and prints their paths.
 #   --check  also checks the package: lintian, which must find no error or warning; then, as
 #            root, installs it with apt-get as a user would,
 #            runs the installed program, validates its menu entry and AppStream file, and removes
@@ -15,7 +18,26 @@ check=0
 case "$#:${1:-}" in
   0:) ;;
   1:--check) check=1 ;;
-  *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+  1:web)
+    tools/web.sh --build-only
+    version=$(sed -n 's/^project(tavrix_sim VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    site=$root/build/web/site
+    out=$root/build/package/out
+    mkdir -p "$out"
+    # Every file of the site, sorted, dated by the last commit.
+    files=()
+    while IFS= read -r f; do files+=("$f"); done < <(cd "$site" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+    stamp=$(TZ=UTC git log -1 --format=%cd --date=format-local:'%Y-%m-%d %H:%M:%S UTC' 2>/dev/null || echo '2000-01-01 00:00:00 UTC')
+    for kind in zip tar.gz; do
+      archive=$out/tavrix-sim-web-$version.$kind
+      rm -f "$archive"
+      format=$([ $kind = zip ] && echo zip || echo gnutar)
+      compress=$([ $kind = zip ] && echo cf || echo czf)
+      (cd "$site" && cmake -E tar "$compress" "$archive" --format="$format" --mtime="$stamp" -- "${files[@]}")
+      echo "$archive"
+    done
+    exit 0 ;;
+  *) echo "usage: $0 [--check | web]" >&2; exit 2 ;;
 esac
 if [ $check = 1 ] && [ "$(id -u)" -ne 0 ]; then
   echo "$0: --check needs root: it installs the package with apt-get and removes it again" >&2

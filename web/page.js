@@ -1,6 +1,7 @@
 // The page around the instrument: loads the WebAssembly host and the data files, draws the window
-// picture on the canvas, turns mouse, touch and the PC keyboard into the instrument's keys, runs
-// its timers on absolute deadlines, and keeps the settings file in localStorage.
+// picture (or, in the LCD view, the LCD alone) on the canvas, turns mouse, touch, the LCD view's
+// buttons and the PC keyboard into the instrument's keys, runs its timers on absolute deadlines,
+// keeps the settings file in localStorage, shows the help, and has the site kept for offline use.
 'use strict';
 (() => {
   const SETTINGS_KEY = 'tavrix-sim.settings';  // the 200-byte settings image, base64
@@ -15,28 +16,39 @@
     F1: 7, F2: 8, F3: 9, F4: 10,
   };
   const HAND = 'url("data/bmp/harrow.cur"), pointer';
+  const HELP_SEEN_KEY = 'tavrix-sim.help-seen';  // set once the help has been shown
 
   // ?virtual-clock: time moves only when tavrix.advance() says so (for tests, which compare
   // frames with the headless program's on the same virtual times).
   const virtualClock = new URLSearchParams(location.search).has('virtual-clock');
+  // ?view=lcd: the LCD alone, with the keys as buttons under it.
+  let view = new URLSearchParams(location.search).get('view') === 'lcd' ? 'lcd' : 'window';
   const canvas = document.getElementById('window');
   const ctx = canvas.getContext('2d', {alpha: false});
+  // The canvas holds what it shows (the window, or the LCD) one pixel per window pixel; the
+  // browser shows each canvas pixel as a block of scale x scale device pixels
+  // (image-rendering: pixelated).
+  const keyRow = document.getElementById('keys');
   let M = null;             // the WebAssembly module
   let W = 0, H = 0;         // the window picture's size
   let image = null;         // an ImageData over the module's RGBA picture
   let lcdImage = null;      // and one over its copy of the LCD
+  let lcdNewer = false;     // lcdImage holds a newer LCD than image (the host's rule)
   let t0 = 0;               // performance.now() at the instrument's time 0
   let virtualNow = 0;
   let wake = 0;             // the pending setTimeout
-  let scale = 1;            // device pixels per window pixel
+  let scale = 1;            // device pixels per window pixel, a whole number
   let mouseDown = false;
   let finger = null;        // the identifier of the touch that holds a key
   let pressedAt = [0, 0];   // the client point of the mouse or finger press that holds a key
   const pcKeysDown = new Map();  // KeyboardEvent.code -> instrument key
+  const buttonsDown = new Map(); // PointerEvent.pointerId -> the LCD view's button it holds
 
+  // Opened from a file, the browser fetches nothing: the page says how to serve it instead.
+  const fromFile = location.protocol === 'file:';
   // The data folder in one archive (data/ beside the page holds the same files), fetched while the
   // scripts start.
-  const dataArchive = fetch('data.tar').then((r) => {
+  const dataArchive = fromFile ? null : fetch('data.tar').then((r) => {
     if (!r.ok) throw new Error(`data.tar: ${r.status} ${r.statusText}`);
     return r.arrayBuffer();
   });
@@ -60,6 +72,20 @@
     console.warn('tavrix-sim: ' + line);
   }
 
+  // The part of the window that the canvas shows: all of it, or the LCD in the LCD view.
+  function shown() { return view === 'lcd' ? LCD : {x: 0, y: 0, w: W, h: H}; }
+
+  // The window's rectangle (x, y, w, h) from the module's pictures onto the canvas; the part
+  // outside what the canvas shows is left out.
+  function blit(x, y, w, h) {
+    const s = shown();
+    const x0 = Math.max(x, s.x), y0 = Math.max(y, s.y);
+    const x1 = Math.min(x + w, s.x + s.w), y1 = Math.min(y + h, s.y + s.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    ctx.putImageData(image, -s.x, -s.y, x0, y0, x1 - x0, y1 - y0);
+    if (lcdNewer) ctx.putImageData(lcdImage, LCD.x - s.x, LCD.y - s.y);
+  }
+
   // The changed part of the window picture, straight from WebAssembly memory: the LCD alone
   // when only it changed (the usual case), else the window's rectangle that did.
   function draw() {
@@ -71,10 +97,24 @@
       lcdImage = new ImageData(new Uint8ClampedArray(M.HEAPU8.buffer, M._web_lcd_rgba(), LCD.w * LCD.h * 4),
                                LCD.w, LCD.h);
     }
-    if (x === LCD.x && y === LCD.y && w === LCD.w && h === LCD.h)
-      ctx.putImageData(lcdImage, LCD.x, LCD.y);
-    else
-      ctx.putImageData(image, 0, 0, x, y, w, h);
+    if (x === LCD.x && y === LCD.y && w === LCD.w && h === LCD.h) {
+      lcdNewer = true;
+      ctx.putImageData(lcdImage, LCD.x - shown().x, LCD.y - shown().y);
+    } else {
+      lcdNewer = false;  // the window's picture caught up with the LCD
+      blit(x, y, w, h);
+    }
+  }
+
+  // The whole window as it is now, one pixel per window pixel, on a new canvas.
+  function windowCanvas() {
+    const c = document.createElement('canvas');
+    c.width = W;
+    c.height = H;
+    const c2 = c.getContext('2d', {alpha: false});
+    c2.putImageData(image, 0, 0);
+    if (lcdNewer) c2.putImageData(lcdImage, LCD.x, LCD.y);
+    return c;
   }
 
   // After a save point the settings file goes into localStorage.
@@ -117,8 +157,8 @@
 
   // The window pixel under a point of the page (rounding down, also left of or above it).
   function windowPixel(clientX, clientY) {
-    const r = canvas.getBoundingClientRect();
-    return [Math.floor((clientX - r.left) * W / r.width), Math.floor((clientY - r.top) * H / r.height)];
+    const r = canvas.getBoundingClientRect(), s = shown();
+    return [s.x + Math.floor((clientX - r.left) * s.w / r.width), s.y + Math.floor((clientY - r.top) * s.h / r.height)];
   }
 
   function pointer(down, clientX, clientY) {
@@ -154,10 +194,11 @@
     shot.height = wholeWindow ? H * scale : LCD.h;
     const c = shot.getContext('2d', {alpha: false});
     c.imageSmoothingEnabled = false;  // pixels repeated, as on the screen
+    const whole = windowCanvas();
     if (wholeWindow)
-      c.drawImage(canvas, 0, 0, W * scale, H * scale);
+      c.drawImage(whole, 0, 0, W * scale, H * scale);
     else
-      c.drawImage(canvas, LCD.x, LCD.y, LCD.w, LCD.h, 0, 0, LCD.w, LCD.h);
+      c.drawImage(whole, LCD.x, LCD.y, LCD.w, LCD.h, 0, 0, LCD.w, LCD.h);
     shot.toBlob((blob) => download(blob, wholeWindow ? 'window' : 'lcd'), 'image/png');
   }
 
@@ -169,23 +210,43 @@
     return 1;
   }
 
-  // The largest whole number of device pixels per window pixel that fits the viewport, at least
-  // one. The canvas is centred by margins on the device pixel grid (gridStep), so that at a
-  // fractional device pixel ratio each window pixel still covers whole device pixels rather than
-  // being resampled; along a side the viewport is too small for, the margin is 0 and the page
-  // scrolls over the whole canvas.
+  // The scale, chosen in CSS pixels: N, the largest whole number of CSS pixels per window pixel
+  // at which what the canvas shows (the window, or the LCD above the row of keys) fits the
+  // viewport, at least 1. Shown, each canvas pixel covers scale = N x devicePixelRatio device
+  // pixels a side, rounded up to a whole number: every window pixel is a sharp block of whole
+  // device pixels, never smaller than N CSS pixels (a little larger at a fractional ratio: at
+  // 1.5, N = 1 gives 2 device pixels). Browser zoom changes the ratio and the viewport, and so
+  // the scale. The canvas is centred by margins on the device pixel grid (gridStep), so that at
+  // a fractional ratio the blocks still start on whole device pixels; along a side the viewport
+  // is too small for, the margin is 0 and the page scrolls.
   function layout() {
+    if (!W) return;  // not started
     const dpr = window.devicePixelRatio || 1;
-    const across = innerWidth * dpr, down = innerHeight * dpr;  // device pixels
-    scale = Math.max(1, Math.floor(Math.min(across / W, down / H)));
+    const s = shown();
+    const rowHeight = view === 'lcd' ? keyRow.offsetHeight : 0;
+    const roomW = innerWidth, roomH = innerHeight - rowHeight;  // CSS pixels
+    const n = Math.max(1, Math.floor(Math.min(roomW / s.w, roomH / s.h)));
+    const newScale = Math.max(1, Math.ceil(n * dpr - 1e-6));
     const step = gridStep(dpr);
+    const across = roomW * dpr, down = roomH * dpr;  // device pixels
     const margin = (room, size) => Math.max(0, Math.floor((room - size) / 2 / (step * dpr))) * step;
-    canvas.style.width = `${W * scale / dpr}px`;
-    canvas.style.height = `${H * scale / dpr}px`;
-    canvas.style.marginLeft = `${margin(across, W * scale)}px`;
-    canvas.style.marginTop = `${margin(down, H * scale)}px`;
-    document.body.style.overflow = W * scale > Math.round(across) || H * scale > Math.round(down) ? 'auto' : '';
+    scale = newScale;
+    if (canvas.width !== s.w || canvas.height !== s.h) {
+      canvas.width = s.w;   // also clears it
+      canvas.height = s.h;
+      if (image) blit(0, 0, W, H);
+    }
+    canvas.style.width = `${s.w * scale / dpr}px`;
+    canvas.style.height = `${s.h * scale / dpr}px`;
+    canvas.style.marginLeft = `${margin(across, s.w * scale)}px`;
+    canvas.style.marginTop = `${margin(down, s.h * scale)}px`;
+    document.body.style.overflow = s.w * scale > Math.round(across) || s.h * scale > Math.round(down) ? 'auto' : '';
+    // A new device pixel ratio (browser zoom, another screen) lays out again.
+    if (dprQuery) dprQuery.removeEventListener('change', layout);
+    dprQuery = matchMedia(`(resolution: ${dpr}dppx)`);
+    dprQuery.addEventListener('change', layout);
   }
+  let dprQuery = null;
 
   // A key held by the mouse button, a finger or the PC keyboard when the page loses the input
   // (another window, a hidden tab, a gesture the browser took over) is released, as the desktop
@@ -200,10 +261,110 @@
       pcKeysDown.delete(code);
       key(false, k);
     }
+    for (const id of buttonsDown.keys()) buttonUp(id);
+  }
+
+  // ---- the LCD view ----
+
+  // The window or the LCD view, without a reload (the instrument goes on as it was); the
+  // address gets or loses ?view=lcd, so that a reload or a bookmark keeps the view.
+  function showView(v) {
+    view = v;
+    keyRow.hidden = v !== 'lcd';
+    // The page's own buttons: over the window's top right corner, or at the end of the row of
+    // keys, where they cover nothing of the LCD.
+    const bar = document.getElementById('bar');
+    if (v === 'lcd') keyRow.appendChild(bar);
+    else document.body.insertBefore(bar, keyRow);
+    const button = document.getElementById('view-button');
+    button.textContent = v === 'lcd' ? 'Window view' : 'LCD view';
+    button.title = v === 'lcd' ? 'Show the whole instrument' : 'Show only the LCD, with the keys as buttons under it';
+  }
+
+  function setView(v) {
+    showView(v);
+    const params = new URLSearchParams(location.search);
+    if (v === 'lcd') params.set('view', 'lcd');
+    else params.delete('view');
+    const query = params.toString().replace(/=(&|$)/g, '$1');  // ?virtual-clock, not ?virtual-clock=
+    history.replaceState(history.state, '', location.pathname + (query ? '?' + query : '') + location.hash);
+    if (M) layout();
+  }
+
+  // A button of the LCD view held by a mouse button or a finger holds its key until the pointer
+  // lifts, is cancelled or leaves the button; the instrument's long press and repeat follow as
+  // for any held key.
+  function buttonDown(e) {
+    const b = e.currentTarget;
+    e.preventDefault();
+    if (e.pointerType === 'mouse' && e.button !== 0) return;
+    if ([...buttonsDown.values()].includes(b)) return;  // one pointer holds a button at a time
+    // A touch captures its pointer to the button it started on; without the capture the button
+    // hears the finger leave it.
+    if (b.hasPointerCapture(e.pointerId)) b.releasePointerCapture(e.pointerId);
+    buttonsDown.set(e.pointerId, b);
+    b.classList.add('down');
+    key(true, Number(b.dataset.key));
+  }
+
+  function buttonUp(id) {
+    const b = buttonsDown.get(id);
+    if (!b) return;
+    buttonsDown.delete(id);
+    b.classList.remove('down');
+    key(false, Number(b.dataset.key));
+  }
+
+  function listenButtons() {
+    for (const b of keyRow.querySelectorAll('button[data-key]')) {
+      b.addEventListener('pointerdown', buttonDown);
+      for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
+        b.addEventListener(type, (e) => buttonUp(e.pointerId));
+    }
+    // A long press is a held key, not the browser's menu.
+    keyRow.addEventListener('contextmenu', (e) => e.preventDefault());
+    const viewButton = document.getElementById('view-button');
+    viewButton.addEventListener('click', () => {
+      setView(view === 'lcd' ? 'window' : 'lcd');
+      viewButton.blur();  // the PC keys stay the instrument's
+    });
+  }
+
+  // ---- the help ----
+
+  const help = document.getElementById('help');
+  function showHelp(on) {
+    help.hidden = !on;
+    if (on) {
+      try {
+        localStorage.setItem(HELP_SEEN_KEY, '1');
+      } catch (e) {
+        // no storage: the help comes again at the next visit
+      }
+    }
+  }
+
+  function listenHelp() {
+    const helpButton = document.getElementById('help-button');
+    helpButton.addEventListener('click', () => {
+      showHelp(help.hidden);
+      helpButton.blur();
+    });
+    document.getElementById('help-close').addEventListener('click', () => showHelp(false));
+  }
+
+  // The help on a first visit: when no flag says it was shown in this browser.
+  function firstVisitHelp() {
+    let seen = null;
+    try {
+      seen = localStorage.getItem(HELP_SEEN_KEY);
+    } catch (e) {
+      // no storage: shown, as on a first visit
+    }
+    if (seen === null) showHelp(true);
   }
 
   function listen() {
-    window.addEventListener('resize', layout);
     canvas.addEventListener('mousedown', (e) => {
       if (e.button !== 0) return;
       e.preventDefault();
@@ -242,6 +403,17 @@
     // Keys with Ctrl, Alt or Meta stay the browser's.
     window.addEventListener('keydown', (e) => {
       if (e.ctrlKey || e.altKey || e.metaKey) return;
+      // Escape closes the help before it is the Exit key; ? opens and closes it.
+      if (e.key === 'Escape' && !help.hidden) {
+        e.preventDefault();
+        showHelp(false);
+        return;
+      }
+      if (e.key === '?') {
+        e.preventDefault();
+        if (!e.repeat) showHelp(help.hidden);
+        return;
+      }
       const k = PC_KEYS[e.key];
       if (e.key === 'F12') {
         e.preventDefault();
@@ -266,6 +438,8 @@
       if (document.hidden) releaseAll();
     });
     canvas.addEventListener('pointercancel', releaseAll);
+    window.addEventListener('resize', layout);
+    listenButtons();
   }
 
   // The settings image kept in localStorage, or null. Read while the module and the data are on
@@ -365,6 +539,7 @@
     hook.heldKey = () => M._web_held_key();
     hook.keyDown = () => M._web_key_down() !== 0;
     hook.scale = () => scale;
+    hook.view = () => view;
     // The time that advancing the virtual clock by ms takes, in ms, the frame drawn once after.
     hook.timeAdvance = (ms) => {
       mustBeVirtual();
@@ -388,7 +563,22 @@
     };
   }
 
+  // After the first visit the site starts from the browser's cache, also with no network; the
+  // worker replaces its copy when the site changes. Browsers offer it only to secure pages
+  // (https, or http on this machine).
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch((e) => {
+      console.warn(`the page cannot be kept for offline use: ${e && e.message ? e.message : e}`);
+    });
+  }
+
   async function start() {
+    if (fromFile) {
+      fail('This page must be served, not opened as a file: run tools/web.sh (or any web server ' +
+           'on this folder) and open the address it prints.');
+      return;
+    }
     const module = createTavrix({onFileProblem: fileProblem});
     const stored = storedSettings();
     const [m, archive] = await Promise.all([module, dataArchive]);
@@ -398,8 +588,6 @@
     t0 = performance.now();
     W = M._web_width();
     H = M._web_height();
-    canvas.width = W;
-    canvas.height = H;
     layout();
     testHooks();
     listen();
@@ -409,7 +597,12 @@
       hook.firstFrameMs = performance.now();
       resolve();
     }));
+    keepForOffline();
   }
+
+  showView(view);
+  listenHelp();
+  firstVisitHelp();
 
   hook.ready = start().catch((e) => {
     fail(`The instrument could not start: ${e && e.message ? e.message : e}`);

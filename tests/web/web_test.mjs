@@ -4,13 +4,15 @@
 // test, and the page's speed beside the native program's.
 //
 //   node web_test.mjs --url URL --sim TAVRIX_SIM --sim-fast OPTIMISED_TAVRIX_SIM --data DATA_DIR
-//                     --site SITE_DIR --out OUT_DIR
+//                     --site SITE_DIR --out OUT_DIR [--speed no] [--site-writable yes]
+//   (--site-writable yes: the test may change the served site, to see an update replace it)
 //   node web_test.mjs --url URL --shot FILE     (only the README's picture of the page)
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
 
@@ -112,9 +114,12 @@ function nativeScript(steps, outDir) {
   return lines.join('\n') + '\n';
 }
 
+// The window's rectangle r as the canvas holds it (one pixel per window pixel; in the LCD view
+// the canvas holds the LCD only).
 async function canvasPixels(page, r) {
   const b64 = await page.evaluate(({ x, y, w, h }) => {
-    const d = document.getElementById('window').getContext('2d').getImageData(x, y, w, h).data;
+    const [ox, oy] = tavrix.view() === 'lcd' ? [83, 149] : [0, 0];
+    const d = document.getElementById('window').getContext('2d').getImageData(x - ox, y - oy, w, h).data;
     let s = '';
     for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode(...d.subarray(i, i + 0x8000));
     return btoa(s);
@@ -150,9 +155,11 @@ function enlarge(rgba, w, h, n) {
   return out;
 }
 
+// The canvas on the page, CSS pixels, and n, CSS pixels per window pixel.
 async function canvasBox(page) {
   const box = await page.locator('#window').boundingBox();
-  return { ...box, n: box.width / W };
+  const lcd = await page.evaluate(() => tavrix.view() === 'lcd');
+  return { ...box, n: box.width / (lcd ? LCD.w : W) };
 }
 
 // The page point at the middle of window pixel (x, y).
@@ -224,8 +231,14 @@ const launchArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disa
                     '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'];
 
 // A page of a fresh context; every console error, page error and failed request is a failure,
-// and the file problems it warns of are kept.
-async function openPage(context, query, label) {
+// and the file problems it warns of are kept. The help a first visit shows is marked seen before
+// the page starts unless firstVisit is set.
+const helpSeen = new WeakSet();
+async function openPage(context, query, label, { firstVisit = false } = {}) {
+  if (!firstVisit && !helpSeen.has(context)) {
+    helpSeen.add(context);
+    await context.addInitScript(() => localStorage.setItem('tavrix-sim.help-seen', '1'));
+  }
   const page = await context.newPage();
   page.warnings = [];
   page.on('console', (m) => {
@@ -595,6 +608,304 @@ async function realTime(o) {
   await context.close();
 }
 
+// ---- the scale, the LCD view, the help ----
+
+// The scale at device pixel ratios 1, 1.5, 2 and 3 on a table of viewports, in both views: on
+// the screen every LCD pixel is a block of whole device pixels (the screenshot, device pixels,
+// is the LCD enlarged), the canvas is at least as large in CSS pixels as at ratio 1, and at a
+// whole ratio it is the largest whole number of CSS pixels per window pixel that fits.
+async function scales(o) {
+  const modes = rawToRgba(fs.readFileSync(path.join(o.out, 'walk', 'modes.raw')));
+  // [view, width, height]
+  const viewports = [
+    ['window', 1440, 800], ['window', 1000, 1700], ['window', 1920, 1080], ['window', 390, 844],
+    ['window', 1024, 768], ['lcd', 1024, 768], ['lcd', 390, 844], ['lcd', 1920, 1080], ['lcd', 200, 300],
+  ];
+  for (const [view, vw, vh] of viewports) {
+    let atOne = null;  // the canvas's CSS size at ratio 1
+    for (const dpr of [1, 1.5, 2, 3]) {
+      const label = `scale: ${view} view, ${vw} x ${vh} at ratio ${dpr}`;
+      const context = await browser.newContext({ viewport: { width: vw, height: vh }, deviceScaleFactor: dpr });
+      const page = await openPage(context, view === 'lcd' ? '?virtual-clock&view=lcd' : '?virtual-clock', label);
+      await page.keyboard.down('p');
+      await page.evaluate(() => tavrix.advance(1000));
+      await page.keyboard.up('p');
+      const box = await canvasBox(page);
+      const scale = await page.evaluate(() => tavrix.scale());
+      const [pw, ph] = view === 'lcd' ? [LCD.w, LCD.h] : [W, H];
+      const row = view === 'lcd' ? (await page.locator('#keys').boundingBox()).height : 0;
+      const whole = (v) => Math.abs(v - Math.round(v)) < 0.02;
+      expect(Number.isInteger(scale) && Math.abs(box.width * dpr - pw * scale) < 0.02 &&
+             Math.abs(box.height * dpr - ph * scale) < 0.02 && whole(box.x * dpr) && whole(box.y * dpr),
+             `${label}: the canvas is ${box.width} x ${box.height} CSS pixels at (${box.x}, ${box.y}), ` +
+             `not ${scale} device pixels per window pixel on whole device pixels`);
+      if (dpr === 1) atOne = box;
+      else expect(box.width >= atOne.width - 0.01, `${label}: the canvas is ${box.width} CSS pixels wide, at ratio 1 ${atOne.width}`);
+      if (Number.isInteger(dpr)) {
+        const n = scale / dpr, fits = (k) => pw * k <= vw && ph * k <= vh - row;
+        expect(Number.isInteger(n) && (fits(n) || n === 1) && !fits(n + 1),
+               `${label}: ${n} CSS pixels per window pixel is not the largest whole number that fits`);
+      }
+      // What the screen shows of the LCD, where it is inside the viewport.
+      const lcdAt = view === 'lcd' ? [box.x, box.y] : [box.x + LCD.x * box.n, box.y + LCD.y * box.n];
+      const clip = { x: lcdAt[0], y: lcdAt[1], width: LCD.w * box.n, height: LCD.h * box.n };
+      if (clip.x + clip.width <= vw && clip.y + clip.height <= vh) {
+        const shot = decodePng(await page.screenshot({ clip }));
+        const bad = shot.width === LCD.w * scale ? differing(shot.rgba, enlarge(modes, LCD.w, LCD.h, scale), shot.width, shot.height) : -1;
+        expect(bad === 0, `${label}: the LCD on the screen (${shot.width} x ${shot.height} device pixels) is not the ` +
+                          `Modes list in whole ${scale} x ${scale} blocks (${bad} pixels differ)`);
+      }
+      await context.close();
+    }
+  }
+  // The issue's laptop: at ratio 2 in 1440 x 800 the window is at least as large as at ratio 1.
+  // A resize and a new ratio lay the page out again.
+  const context = await browser.newContext({ viewport: { width: 1000, height: 1700 }, deviceScaleFactor: 1 });
+  const page = await openPage(context, '?virtual-clock', 'resize');
+  const before = await page.evaluate(() => tavrix.scale());
+  await page.setViewportSize({ width: 600, height: 900 });
+  await page.waitForFunction(() => tavrix.scale() === 1, null, { timeout: 20000 }).catch(() => {});
+  const after = await page.evaluate(() => tavrix.scale());
+  expect(before === 2 && after === 1, `resize: the scale was ${before} in 1000 x 1700, ${after} in 600 x 900 (want 2, then 1)`);
+  await context.close();
+}
+
+// The LCD view's buttons, named by the keys their data-key attributes hold.
+const BUTTON_KEYS = ['power', 'exit', 'enter', 'left', 'right', 'down', 'up', 'f1', 'f2', 'f3', 'f4'];
+
+// ---- steps of the LCD view, run on both ----
+// ['button', by, key, ms]          the button held ms by 'mouse' or 'finger' (0: pressed and released)
+// ['slide', by, key, ms, ms2]      held ms, then the pointer leaves the button, ms2 more
+// ['pc', pcKey]                    a PC key pressed and released
+// ['toggle']                       the view button clicked (native: nothing)
+// ['wait', ms], ['check', name]
+function nativeLcdScript(steps, outDir) {
+  const lines = [];
+  for (const [kind, a, b, c, d] of steps) {
+    if (kind === 'button') lines.push(c ? `hold ${b} ${c}` : `tap ${b}`);
+    else if (kind === 'slide') lines.push(`hold ${b} ${c}`, `wait ${d}`);
+    else if (kind === 'pc') lines.push(`tap ${PC_KEYS[a]}`);
+    else if (kind === 'wait') lines.push(`wait ${a}`);
+    else if (kind === 'check') lines.push(`lcd ${path.join(outDir, a)}.raw`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+async function runLcdSteps(page, cdp, steps, outDir, label) {
+  const centre = async (k) => {
+    const b = await page.locator(`#keys button[data-key="${BUTTON_KEYS.indexOf(k)}"]`).boundingBox();
+    return [b.x + b.width / 2, b.y + b.height / 2];
+  };
+  const finger = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+  const advance = (ms) => page.evaluate((ms) => tavrix.advance(ms), ms);
+  for (const [kind, a, b, c, d] of steps) {
+    if (kind === 'button' || kind === 'slide') {
+      const [x, y] = await centre(b);
+      if (a === 'mouse') await page.mouse.move(x, y), await page.mouse.down();
+      else await finger('touchStart', x, y);
+      const down = await page.evaluate(() => tavrix.keyDown());
+      expect(down, `${label}: the ${a} on the ${b} button did not press it`);
+      if (c) await advance(c);
+      if (kind === 'slide') {
+        // Off the button, above the row of keys, still pressed.
+        if (a === 'mouse') await page.mouse.move(x, y - 200);
+        else await finger('touchMove', x, y - 200);
+        expect(!(await page.evaluate(() => tavrix.keyDown())), `${label}: the ${a} left the ${b} button, which stayed held`);
+        await advance(d);
+      }
+      if (a === 'mouse') await page.mouse.up();
+      else await finger('touchEnd', x, y);
+    } else if (kind === 'pc') {
+      await page.keyboard.press(a);
+    } else if (kind === 'toggle') {
+      await page.locator('#view-button').click();
+    } else if (kind === 'wait') {
+      await advance(a);
+    } else if (kind === 'check') {
+      const want = rawToRgba(fs.readFileSync(path.join(outDir, `${a}.raw`)));
+      const bad = differing(await canvasPixels(page, LCD), want, LCD.w, LCD.h);
+      if (!expect(bad === 0, `${label}: ${a}: ${bad} LCD pixels differ from the headless program's`))
+        await page.screenshot({ path: path.join(outDir, `${a}.page.png`) });
+    }
+  }
+}
+
+// The LCD view: its buttons by mouse and finger (press, long press, repeat, release on leaving
+// the button), the PC keys, and the switch between the views keeping the instrument's state;
+// every frame the headless program's.
+async function lcdView(o) {
+  const steps = [
+    ['button', 'mouse', 'power', 1000], ['check', 'modes'],
+    ['button', 'finger', 'down', 0], ['button', 'mouse', 'down', 0], ['button', 'finger', 'enter', 0],
+    ['check', 'sa-chooser'], ['button', 'mouse', 'enter', 0], ['wait', 1000], ['check', 'rtn'],
+    ['button', 'finger', 'up', 1500], ['check', 'held-up-finger'],
+    ['button', 'mouse', 'down', 1500], ['check', 'held-down-mouse'],
+    ['slide', 'mouse', 'up', 900, 1000], ['check', 'slid-mouse'],
+    ['slide', 'finger', 'down', 900, 1000], ['check', 'slid-finger'],
+    ['toggle'], ['check', 'toggled'], ['pc', 'ArrowUp'], ['wait', 300], ['check', 'window-view'],
+    ['toggle'], ['pc', 'Escape'], ['button', 'finger', 'exit', 0], ['button', 'mouse', 'f2', 0], ['check', 'settings'],
+  ];
+  const out = path.join(o.out, 'lcd-view');
+  fs.mkdirSync(out, { recursive: true });
+  runNative(o.sim, freshData(o, 'lcd-view'), nativeLcdScript(steps, out));
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true });
+  const page = await openPage(context, '?virtual-clock&view=lcd', 'lcd view');
+  const cdp = await context.newCDPSession(page);
+  const [w, h] = await page.evaluate(() => [document.getElementById('window').width, document.getElementById('window').height]);
+  expect(w === LCD.w && h === LCD.h && await page.locator('#keys').isVisible() &&
+         await page.locator('#keys button[data-key]').count() === 11, `lcd view: the canvas is ${w} x ${h}, or the row of 11 keys is missing`);
+  const search = () => page.evaluate(() => location.search);
+  await runLcdSteps(page, cdp, steps.slice(0, steps.findIndex(([k]) => k === 'toggle')), out, 'lcd view');
+  await page.locator('#view-button').click();
+  const inWindow = [await search(), await page.locator('#keys').isVisible(), await page.evaluate(() => tavrix.view())];
+  await page.locator('#view-button').click();
+  const back = [await search(), await page.evaluate(() => tavrix.view())];
+  expect(JSON.stringify(inWindow) === JSON.stringify(['?virtual-clock', false, 'window']) &&
+         JSON.stringify(back) === JSON.stringify(['?virtual-clock&view=lcd', 'lcd']),
+         `lcd view: switching gave ${JSON.stringify(inWindow)}, then ${JSON.stringify(back)}`);
+  await runLcdSteps(page, cdp, steps.slice(steps.findIndex(([k]) => k === 'toggle')), out, 'lcd view');
+  expect(page.warnings.length === 0, `lcd view: unexpected warnings: ${page.warnings.join(' | ')}`);
+  await context.close();
+}
+
+// The help: shown on a first visit only, opened by its button and the ? key, closed by its
+// button and by Escape (which then is no Exit key); opened from a file the page says in one
+// line how to serve it.
+async function help(o) {
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '?virtual-clock', 'help', { firstVisit: true });
+  const panel = page.locator('#help');
+  const shown = () => panel.isVisible();
+  const first = await shown();
+  await page.locator('#help-close').click();
+  const closed = !(await shown());
+  await page.reload();
+  await page.evaluate(() => window.tavrix.ready);
+  const again = await shown();
+  expect(first && closed && !again, `help: shown on the first visit ${first}, closed by its button ${closed}, ` +
+                                    `shown again at the next visit ${again}`);
+  await runPageSteps(page, [...toModes, ['key', 'F2'], ['check', 'settings']], path.join(o.out, 'walk'), 'help');
+  await page.keyboard.press('?');
+  const byKey = await shown();
+  await page.keyboard.press('Escape');
+  const byEscape = !(await shown());
+  await page.locator('#help-button').click();
+  const byButton = await shown();
+  await page.keyboard.press('?');
+  const closedByKey = !(await shown());
+  expect(byKey && byEscape && byButton && closedByKey,
+         `help: ? opened it ${byKey}, Escape closed it ${byEscape}, its button opened it ${byButton}, ? closed it ${closedByKey}`);
+  // Escape closing the help was no Exit: the Settings list is still shown.
+  await runPageSteps(page, [['check', 'settings']], path.join(o.out, 'walk'), 'help after Escape');
+  const text = await panel.textContent();
+  for (const words of ['hold its power key for a second', 'F12', 'Esc', 'F1'])
+    expect(text.includes(words), `help: the help does not say "${words}"`);
+  await context.close();
+
+  const fromFile = await browser.newContext(tall);
+  const filePage = await fromFile.newPage();
+  await filePage.goto(pathToFileURL(path.join(o.site, 'index.html')).href);
+  const problem = filePage.locator('#problem');
+  const said = await problem.waitFor({ state: 'visible', timeout: 20000 }).then(() => problem.textContent(), () => null);
+  expect(said === 'This page must be served, not opened as a file: run tools/web.sh (or any web server on this ' +
+                  'folder) and open the address it prints.', `from a file: the page said ${JSON.stringify(said)}`);
+  await fromFile.close();
+}
+
+// ---- offline ----
+
+// After one visit the page starts with no network: the service worker has cached every file
+// the page loads, the reload shows the instrument with the settings stored in the browser (the
+// frames of the settings test's reload), and the browser finds the site installable.
+async function offline(o) {
+  const out = path.join(o.out, 'settings');  // the native frames of settings()
+  const change = [...toModes, ['key', 'F3'], ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'ArrowLeft'],
+                  ['key', 'F4'], ['check', 'changed']];
+  const after = [...toModes, ['key', 'F3'], ['check', 'reloaded']];
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '?virtual-clock', 'offline');
+  const cached = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    return [reg.active.scriptURL, names];
+  });
+  const worker = fs.readFileSync(path.join(o.site, 'sw.js'), 'utf8');
+  const version = (worker.match(/const VERSION = '([0-9a-f]{16})'/) || [])[1];
+  expect(version && JSON.stringify(cached[1]) === JSON.stringify([`tavrix-sim-${version}`]),
+         `offline: the caches are ${JSON.stringify(cached[1])}, not the one of version ${version}`);
+  await runPageSteps(page, change, out, 'offline, online');
+  await context.setOffline(true);
+  const fromWorker = [];
+  page.on('response', (r) => fromWorker.push(r.fromServiceWorker()));
+  await page.reload();
+  await page.evaluate(() => window.tavrix.ready);
+  await runPageSteps(page, after, out, 'offline, the reload');
+  expect(fromWorker.length >= 4 && fromWorker.every((f) => f),
+         `offline: of ${fromWorker.length} responses after the reload, not all came from the service worker`);
+  // ?view=lcd is the same page, from the cache too (after the pointer's cursor has come, which
+  // the navigation would cut short).
+  await page.waitForLoadState('networkidle');
+  await page.goto(url + '?virtual-clock&view=lcd');
+  await page.evaluate(() => window.tavrix.ready);
+  expect(await page.evaluate(() => tavrix.view()) === 'lcd', 'offline: ?view=lcd did not start in the LCD view');
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
+    .map((e) => e.errorId).filter((e) => e !== 'in-incognito');
+  expect(manifest.errors.length === 0 && errors.length === 0,
+         `offline: the manifest has errors ${JSON.stringify(manifest.errors)}, installability ${JSON.stringify(errors)}`);
+  expect(page.warnings.length === 0, `offline: unexpected warnings: ${page.warnings.join(' | ')}`);
+  await context.close();
+  if (o['site-writable'] === 'yes') await update(o);
+}
+
+// The worker's version: the hash of its files' names and contents, as the build writes it.
+function siteVersion(site, files) {
+  const sha = (b) => crypto.createHash('sha256').update(b).digest('hex');
+  const listing = files.map((f) => `${f} ${sha(fs.readFileSync(path.join(site, f === './' ? 'index.html' : f)))}\n`).join('');
+  return sha(listing).slice(0, 16);
+}
+
+function workerFiles(site) {
+  const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+  return [worker, (worker.match(/const VERSION = '([0-9a-f]+)'/) || [])[1],
+          JSON.parse((worker.match(/const FILES = (\[.*\]);/) || [, '[]'])[1].replace(/'/g, '"'))];
+}
+
+// A site that changes replaces the cached one: the page changed and the worker rewritten with
+// the new version (as the build does), the next visits bring the new page and leave only the
+// new cache. On a copy of the site the test may change (the unpacked archive).
+async function update(o) {
+  const [worker, version, files] = workerFiles(o.site);
+  expect(files.includes('tavrix.wasm') && files.includes('data.tar') && version === siteVersion(o.site, files),
+         `update: the worker's version ${version} is not the hash of its files ${JSON.stringify(files)}`);
+  const context = await browser.newContext(tall);
+  const page = await openPage(context, '?virtual-clock', 'update');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForLoadState('networkidle');
+  const index = path.join(o.site, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>TavrixMini</title>', '<title>TavrixMini updated</title>'));
+  // Dated later than the copy served, so that the server's answer to "changed since?" is yes.
+  const later = new Date(Date.now() + 60000);
+  fs.utimesSync(index, later, later);
+  const newVersion = siteVersion(o.site, files);
+  fs.writeFileSync(path.join(o.site, 'sw.js'), worker.replace(`'${version}'`, `'${newVersion}'`));
+  await page.reload();
+  await page.evaluate(() => window.tavrix.ready);
+  // The browser looks for a new worker soon after the navigation; it installs and takes over.
+  const want = JSON.stringify([`tavrix-sim-${newVersion}`]);
+  let caches = null;
+  for (const end = Date.now() + 20000; Date.now() < end && caches !== want;)
+    caches = JSON.stringify(await page.evaluate(() => caches.keys()));
+  await page.reload();
+  await page.evaluate(() => window.tavrix.ready);
+  const title = await page.title();
+  expect(caches === want && title === 'TavrixMini updated',
+         `update: after the site changed the caches are ${caches} and the page's title is "${title}"`);
+  await context.close();
+}
+
 // ---- speed ----
 
 // The CPU time (user + system) of one native run of `script`, us: a figure that other work on
@@ -715,8 +1026,12 @@ async function main() {
       await placement(o);
       await inputLost(o);
       await badArchive(o);
+      await scales(o);
+      await lcdView(o);
+      await help(o);
+      await offline(o);
       await realTime(o);
-      await speed(o);
+      if (o.speed !== 'no') await speed(o);
     }
   } finally {
     if (browser) await browser.close();

@@ -1,0 +1,27 @@
+# Writes the service worker ${SITE}/sw.js from ${TEMPLATE}: the files it caches (FILES, paths below
+# ${SITE} separated by |, "./" for the page itself) and the site's version, a hash of
+# those files' names and contents, so that any change to the site makes a new worker.
+#   cmake -DSITE=... -DTEMPLATE=... -DFILES="a|b" -P stamp_sw.cmake
+set(listing "")
+set(quoted "")
+string(REPLACE "|" ";" FILES "${FILES}")
+foreach(f ${FILES})
+  if(f STREQUAL "./")
+    set(path ${SITE}/index.html)
+  else()
+    set(path ${SITE}/${f})
+  endif()
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "stamp_sw.cmake: ${path} is missing")
+  endif()
+  file(SHA256 ${path} h)
+  string(APPEND listing "${f} ${h}\n")
+  if(quoted)
+    string(APPEND quoted ", ")
+  endif()
+  string(APPEND quoted "'${f}'")
+endforeach()
+string(SHA256 SITE_VERSION "${listing}")
+string(SUBSTRING ${SITE_VERSION} 0 16 SITE_VERSION)
+set(SITE_FILES ${quoted})
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

@@ -175,10 +175,16 @@
     after(true);
   }
 
+  // Named by the local time to the millisecond, as the window names its pictures; a stamp is
+  // never used twice nor older than the last, so the downloads sort in the order they were taken.
+  let lastStampMs = 0;
   function download(blob, what) {
-    const d = new Date(), two = (n) => String(n).padStart(2, '0');
+    const ms = Math.max(Date.now(), lastStampMs + 1);
+    lastStampMs = ms;
+    const d = new Date(ms), two = (n) => String(n).padStart(2, '0');
     const stamp = `${d.getFullYear()}${two(d.getMonth() + 1)}${two(d.getDate())}-` +
-                  `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
+                  `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}-` +
+                  String(d.getMilliseconds()).padStart(3, '0');
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = `tavrix-${what}-${stamp}.png`;

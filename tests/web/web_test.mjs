@@ -212,12 +212,12 @@ async function runPageSteps(page, steps, outDir, label) {
       if (a) {
         const native = decodePng(fs.readFileSync(path.join(outDir, `${last}-window.png`)));
         const want = enlarge(native.rgba, W, H, box.n);
-        expect(/^tavrix-window-\d{8}-\d{6}\.png$/.test(name) && png.width === W * box.n &&
+        expect(/^tavrix-window-\d{8}-\d{6}-\d{3}\.png$/.test(name) && png.width === W * box.n &&
                differing(png.rgba, want, png.width, png.height) === 0,
                `${label}: Shift+F12 gave ${name}, ${png.width} x ${png.height}, not the window as shown`);
       } else {
         const want = rawToRgba(fs.readFileSync(path.join(outDir, `${last}.raw`)));
-        expect(/^tavrix-lcd-\d{8}-\d{6}\.png$/.test(name) && png.width === LCD.w &&
+        expect(/^tavrix-lcd-\d{8}-\d{6}-\d{3}\.png$/.test(name) && png.width === LCD.w &&
                differing(png.rgba, want, LCD.w, LCD.h) === 0, `${label}: F12 gave ${name}, not the LCD`);
       }
     }

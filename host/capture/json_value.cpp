@@ -1,10 +1,10 @@
 #include "host/capture/json_value.h"
 
+#include <charconv>
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 bool isJsonNumber(std::string_view t) {
     size_t i = 0;
@@ -19,11 +19,35 @@ bool isJsonNumber(std::string_view t) {
     return i == t.size();
 }
 
-std::string jsonString(std::string_view text) {
+void appendUtf8(std::string& out, unsigned c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else {
+        out += char(0xc0 | (c >> 6));
+        out += char(0x80 | (c & 0x3f));
+    }
+}
+
+void appendEscape(std::string& out, unsigned unit) {
     static const char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 15];
+}
+
+// The next character of UTF-8 text at i (nlohmann keeps only valid UTF-8 in its strings).
+unsigned nextCodePoint(const std::string& s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) return b;
+    const int extra = b >= 0xf0 ? 3 : b >= 0xe0 ? 2 : 1;
+    unsigned c = b & (0x3f >> extra);
+    for (int k = 0; k < extra && i < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3f);
+    return c;
+}
+
+void printString(std::string& out, const std::string& s) {
+    out += '"';
+    for (size_t i = 0; i < s.size();) {
+        const unsigned c = nextCodePoint(s, i);
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -32,109 +56,85 @@ std::string jsonString(std::string_view text) {
         case '\t': out += "\\t"; break;
         default:
             if (c < 0x20 || c >= 0x7f) {
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
+                if (c > 0xffff) {
+                    appendEscape(out, 0xd800 + ((c - 0x10000) >> 10));
+                    appendEscape(out, 0xdc00 + ((c - 0x10000) & 0x3ff));
+                } else {
+                    appendEscape(out, c);
+                }
             } else {
-                out += ch;
+                out += char(c);
             }
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
-Json Json::boolean(bool b) {
-    Json j;
-    j.kind_ = Kind::Scalar;
-    j.scalar_ = b ? "true" : "false";
-    return j;
-}
+bool isPlain(const JsonDoc& j) { return !j.is_object() && !j.is_array(); }
 
-Json Json::integer(long long v) {
-    Json j;
-    j.kind_ = Kind::Scalar;
-    j.scalar_ = std::to_string(v);
-    return j;
-}
-
-Json Json::number(std::string_view text) {
-    Json j;
-    if (!isJsonNumber(text)) return j;
-    j.kind_ = Kind::Scalar;
-    j.scalar_ = std::string(text);
-    return j;
-}
-
-Json Json::string(std::string_view text) {
-    Json j;
-    j.kind_ = Kind::Scalar;
-    j.scalar_ = jsonString(text);
-    return j;
-}
-
-Json Json::object() {
-    Json j;
-    j.kind_ = Kind::Object;
-    return j;
-}
-
-Json Json::array() {
-    Json j;
-    j.kind_ = Kind::Array;
-    return j;
-}
-
-Json& Json::add(std::string_view key, Json value) {
-    members_.emplace_back(std::string(key), std::move(value));
-    return *this;
-}
-
-Json& Json::push(Json value) {
-    members_.emplace_back(std::string(), std::move(value));
-    return *this;
-}
-
-Json& Json::oneLine() {
-    oneLine_ = true;
-    return *this;
-}
-
-// Arrays of plain values (the settings' byte arrays) print on one line too.
-bool Json::printsOnOneLine() const {
-    if (oneLine_) return true;
-    if (kind_ != Kind::Array) return false;
-    for (const auto& m : members_)
-        if (m.second.kind_ == Kind::Object || m.second.kind_ == Kind::Array) return false;
-    return true;
-}
-
-std::string Json::print(int indent) const {
-    std::string out;
-    printTo(out, indent, false);
-    return out;
-}
-
-void Json::printTo(std::string& out, int indent, bool flat) const {
-    if (kind_ == Kind::Null) {
-        out += "null";
+void printTo(std::string& out, const JsonDoc& j, std::string_view key, JsonOneLine oneLine, int indent, bool flat) {
+    if (j.is_string()) {
+        printString(out, j.get_ref<const std::string&>());
         return;
     }
-    if (kind_ == Kind::Scalar) {
-        out += scalar_;
+    if (isPlain(j)) {
+        out += j.dump();
         return;
     }
-    const bool object = kind_ == Kind::Object;
+    const bool object = j.is_object();
     out += object ? '{' : '[';
-    if (!members_.empty()) {
-        flat = flat || printsOnOneLine();
+    if (!j.empty()) {
+        if (!flat) {
+            if (object) {
+                flat = oneLine && oneLine(key, j);
+            } else {
+                flat = true;  // arrays of plain values (the settings' byte arrays) print on one line
+                for (const JsonDoc& e : j)
+                    if (!isPlain(e)) flat = false;
+            }
+        }
         const std::string inner = flat ? "" : "\n" + std::string(size_t(2 * (indent + 1)), ' ');
-        for (size_t i = 0; i < members_.size(); ++i) {
-            out += i == 0 ? "" : flat ? ", " : ",";
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            out += first ? "" : flat ? ", " : ",";
+            first = false;
             out += inner;
-            if (object) out += jsonString(members_[i].first) + ": ";
-            members_[i].second.printTo(out, indent + 1, flat);
+            if (object) {
+                printString(out, it.key());
+                out += ": ";
+            }
+            printTo(out, it.value(), object ? std::string_view(it.key()) : key, oneLine, indent + 1, flat);
         }
         if (!flat) out += "\n" + std::string(size_t(2 * indent), ' ');
     }
     out += object ? '}' : ']';
+}
+
+}  // namespace
+
+std::string printJson(const JsonDoc& doc, JsonOneLine oneLine, int indent) {
+    std::string out;
+    printTo(out, doc, "", oneLine, indent, false);
+    return out;
+}
+
+JsonDoc jsonText(std::string_view bytes) {
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    for (const char b : bytes) appendUtf8(utf8, static_cast<unsigned char>(b));
+    return JsonDoc(std::move(utf8));
+}
+
+JsonDoc jsonNumber(std::string_view text) {
+    if (!isJsonNumber(text)) return nullptr;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (text.find('.') != std::string_view::npos) {
+        double v = 0;
+        if (std::from_chars(first, last, v).ec == std::errc()) return v;
+        return nullptr;
+    }
+    long long v = 0;
+    if (std::from_chars(first, last, v).ec == std::errc()) return v;
+    return nullptr;
 }

@@ -24,48 +24,78 @@
 
 namespace {
 
-// The parts of the document that depend on the screen, null until a screen fills them in.
-struct Screen {
-    Json tab, mode, view, page, dialog, selected, editing, digit, entry, measurement, markers, channelRange;
+// An object or an array built member by member, in order.
+class Record {
+public:
+    static Record object() { return Record(JsonDoc::object()); }
+    static Record array() { return Record(JsonDoc::array()); }
+    Record&& add(const char* key, JsonDoc value) && {
+        doc_[key] = std::move(value);
+        return std::move(*this);
+    }
+    Record& add(const char* key, JsonDoc value) & {
+        doc_[key] = std::move(value);
+        return *this;
+    }
+    Record&& push(JsonDoc value) && {
+        doc_.push_back(std::move(value));
+        return std::move(*this);
+    }
+    Record& push(JsonDoc value) & {
+        doc_.push_back(std::move(value));
+        return *this;
+    }
+    operator JsonDoc() && { return std::move(doc_); }
+
+private:
+    explicit Record(JsonDoc d) : doc_(std::move(d)) {}
+    JsonDoc doc_;
 };
 
-Json text(std::string_view t) { return Json::string(shownText(t)); }
+JsonDoc integer(long long v) { return JsonDoc(v); }
+
+// The parts of the document that depend on the screen, null until a screen fills them in.
+struct Screen {
+    JsonDoc tab, mode, view, page, dialog, selected, editing, digit, entry, measurement, markers, channelRange;
+};
+
+JsonDoc text(std::string_view t) { return jsonText(shownText(t)); }
 
 // The name a label stands for: the label as shown, without the colon after it ("M1:" is M1).
-Json labelName(std::string_view label) {
+JsonDoc labelName(std::string_view label) {
     std::string name = shownText(label);
     if (!name.empty() && name.back() == ':') name.pop_back();
-    return Json::string(name);
+    return jsonText(name);
 }
 
 // One of `names` by a 0-based index, null outside them.
 template <size_t N>
-Json nameOf(const char* const (&names)[N], int index) {
-    return index >= 0 && index < int(N) ? Json::string(names[index]) : Json();
+JsonDoc nameOf(const char* const (&names)[N], int index) {
+    return index >= 0 && index < int(N) ? jsonText(names[index]) : JsonDoc();
 }
 // A screen text by a 0-based index as its name, null outside them.
 template <size_t N>
-Json shownOf(const char* const (&texts)[N], int index) {
-    return index >= 0 && index < int(N) ? text(texts[index]) : Json();
+JsonDoc shownOf(const char* const (&texts)[N], int index) {
+    return index >= 0 && index < int(N) ? text(texts[index]) : JsonDoc();
 }
 
-Json quantity(Json value, const char* unit) {
-    if (value.isNull()) return Json();
-    return Json::object().add("value", std::move(value)).add("unit", Json::string(unit)).oneLine();
+JsonDoc quantity(JsonDoc value, const char* unit) {
+    if (value.is_null()) return JsonDoc();
+    return Record::object().add("value", std::move(value)).add("unit", jsonText(unit));
 }
 
 // A read-out text as the screen prints it, its unit text `suffix` at the end: the number before
 // it, with `unit` beside. Null when the text is not a number (no level at all, for example).
-Json readout(std::string_view t, std::string_view suffix, const char* unit) {
+JsonDoc readout(std::string_view t, std::string_view suffix, const char* unit) {
     while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    if (t.size() < suffix.size() || t.substr(t.size() - suffix.size()) != suffix) return Json();
+    if (t.size() < suffix.size() || t.substr(t.size() - suffix.size()) != suffix) return JsonDoc();
     t.remove_suffix(suffix.size());
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    return quantity(Json::number(t), unit);
+    return quantity(jsonNumber(t), unit);
 }
 
 // A read-out of tenths, drawn as "%.0f" of the tenths with a comma glyph before the last digit.
-Json tenthsReadout(double tenths, const char* unit) {
+JsonDoc tenthsReadout(double tenths, const char* unit) {
     char digits[48];
     formatRounded(digits, sizeof digits, tenths);
     std::string t = digits;
@@ -73,15 +103,15 @@ Json tenthsReadout(double tenths, const char* unit) {
     std::string magnitude = negative ? t.substr(1) : t;
     if (magnitude.size() == 1) magnitude = "0" + magnitude;
     magnitude.insert(magnitude.size() - 1, ".");
-    return quantity(Json::number((negative ? "-" : "") + magnitude), unit);
+    return quantity(jsonNumber((negative ? "-" : "") + magnitude), unit);
 }
 
-Json wholeQuantity(long long v, const char* unit) { return quantity(Json::integer(v), unit); }
+JsonDoc wholeQuantity(long long v, const char* unit) { return quantity(integer(v), unit); }
 
 // The cable distance as formatDistance prints it: metres or feet.
-Json distanceReadout(const char* t) {
-    const Json feet = readout(t, "ft", "ft");
-    return feet.isNull() ? readout(t, "m", "m") : feet;
+JsonDoc distanceReadout(const char* t) {
+    const JsonDoc feet = readout(t, "ft", "ft");
+    return feet.is_null() ? readout(t, "m", "m") : feet;
 }
 
 // The names the document gives to a marker's mode (MarkerMode) and to a switch byte that is 1
@@ -92,48 +122,48 @@ const char* const kOnOff[2] = {"On", "Off"};
 // ---- What the screen table says: view, page, selected row, editing ----
 
 void describeFromTable(const ScreenRow& row, Screen& s) {
-    s.view = Json::string(row.view);
-    if (row.page) s.page = Json::string(row.page);
-    if (row.editing == Editing::Flag) s.editing = Json::boolean(dev.editing != 0);
-    if (row.editing == Editing::Always) s.editing = Json::boolean(true);
+    s.view = jsonText(row.view);
+    if (row.page) s.page = jsonText(row.page);
+    if (row.editing == Editing::Flag) s.editing = JsonDoc(dev.editing != 0);
+    if (row.editing == Editing::Always) s.editing = JsonDoc(true);
     if (!row.rows.selected) return;
     const int selected = row.rows.selected();
     if (const char* t = screenRowText(row, selected))
-        s.selected = Json::object().add("row", Json::integer(selected)).add("text", text(t)).oneLine();
+        s.selected = Record::object().add("row", integer(selected)).add("text", text(t));
 }
 
 // ---- Settings pages ----
 
 void describeBluetooth(Screen& s) {
-    if (dev.editing && dev.cursor == 3) s.digit = Json::integer(dev.digitCursor > 3 ? 3 : dev.digitCursor);
+    if (dev.editing && dev.cursor == 3) s.digit = integer(dev.digitCursor > 3 ? 3 : dev.digitCursor);
 }
 
 void describeCalibration(Screen& s) {
     const int last = dev.cursor <= 3 ? 2 : 1;  // three digits on rows 1..3, two on rows 4..6
     if (dev.editing && dev.cursor >= 1 && dev.cursor <= 6)
-        s.digit = Json::integer(dev.digitCursor > last ? last : dev.digitCursor);
+        s.digit = integer(dev.digitCursor > last ? last : dev.digitCursor);
 }
 
 void describePassword(Screen& s) {
-    s.digit = Json::integer(dev.digitCursor > 3 ? 3 : dev.digitCursor);
+    s.digit = integer(dev.digitCursor > 3 ? 3 : dev.digitCursor);
     std::string entry;
     for (const uint8_t d : dev.passwordEntry) entry += d <= 9 ? char('0' + d) : '*';
-    s.entry = Json::string(entry);
+    s.entry = jsonText(entry);
 }
 
 // ---- Charts ----
 
-Json measurement(const char* refUnit) {
-    return Json::object()
-        .add("held", Json::boolean(dev.measurementHold != 0))
+Record measurement(const char* refUnit) {
+    return Record::object()
+        .add("held", JsonDoc(dev.measurementHold != 0))
         .add("refLevel", wholeQuantity(dev.refLevelDbmv, refUnit));
 }
 
 // The M1, M2 and delta read-outs of a spectrum view, from the trace the markers read.
-Json spectrumMarkers(const float* source, double fFirstMHz, double fLastMHz) {
+Record spectrumMarkers(const float* source, double fFirstMHz, double fLastMHz) {
     const SettingsBlock& st = dev.settings;
     const SpectrumMarkerTenths t = spectrumMarkerTenths(source, fFirstMHz, fLastMHz);
-    Json list = Json::array();
+    Record list = Record::array();
     struct One {
         const char* label;
         uint8_t mode, column, active;
@@ -143,30 +173,30 @@ Json spectrumMarkers(const float* source, double fFirstMHz, double fLastMHz) {
                          {kMarkerLabels[1], st.marker2Mode, dev.marker2Pos, ActiveMarker::Second, t.level2, t.mhz2}};
     for (const One& m : ones) {
         const bool on = m.mode != MarkerMode::Off;
-        list.push(Json::object()
+        list.push(Record::object()
                       .add("name", labelName(m.label))
                       .add("mode", nameOf(kMarkerModes, m.mode))
-                      .add("column", on ? Json::integer(m.column) : Json())
-                      .add("selected", Json::boolean(dev.activeMarker == m.active))
-                      .add("level", on ? tenthsReadout(m.level, "dBmV") : Json())
-                      .add("frequency", on ? tenthsReadout(m.mhz, "MHz") : Json()));
+                      .add("column", on ? integer(m.column) : JsonDoc())
+                      .add("selected", JsonDoc(dev.activeMarker == m.active))
+                      .add("level", on ? tenthsReadout(m.level, "dBmV") : JsonDoc())
+                      .add("frequency", on ? tenthsReadout(m.mhz, "MHz") : JsonDoc()));
     }
     const bool delta = st.deltaMarkerOff == 0;
-    list.push(Json::object()
+    list.push(Record::object()
                   .add("name", labelName(kMarkerLabels[2]))
                   .add("mode", nameOf(kOnOff, st.deltaMarkerOff))
-                  .add("level", delta ? tenthsReadout(t.deltaLevel, "dB") : Json())
-                  .add("frequency", delta ? tenthsReadout(t.deltaMHz, "MHz") : Json()));
+                  .add("level", delta ? tenthsReadout(t.deltaLevel, "dB") : JsonDoc())
+                  .add("frequency", delta ? tenthsReadout(t.deltaMHz, "MHz") : JsonDoc()));
     return list;
 }
 
 // The one marker of the TDR trace, the radars and the leakage chart, read out after "Mkr:".
-Json singleMarker(uint8_t mode) {
+Record singleMarker(uint8_t mode) {
     const bool on = mode != MarkerMode::Off;
-    return Json::object()
+    return Record::object()
         .add("name", labelName(kMkrLabel))
         .add("mode", nameOf(kMarkerModes, mode))
-        .add("column", on ? Json::integer(dev.markerPos) : Json());
+        .add("column", on ? integer(dev.markerPos) : JsonDoc());
 }
 
 void describeTdrTrace(Screen& s) {
@@ -178,22 +208,22 @@ void describeTdrTrace(Screen& s) {
     formatTdrReadout(r);
     const bool on = dev.markerMode != MarkerMode::Off;
     const bool max = dev.markerMode == MarkerMode::Max;
-    s.markers = Json::array().push(singleMarker(dev.markerMode)
-                                       .add("reflection", max ? Json::integer(dev.tdrPeakCursor) : Json())
-                                       .add("level", on ? readout(r.level, "dB", "dB") : Json())
-                                       .add("time", on ? readout(r.time, "\x01s", "us") : Json())
-                                       .add("distance", on ? distanceReadout(r.distance) : Json()));
+    s.markers = Record::array().push(singleMarker(dev.markerMode)
+                                       .add("reflection", max ? integer(dev.tdrPeakCursor) : JsonDoc())
+                                       .add("level", on ? readout(r.level, "dB", "dB") : JsonDoc())
+                                       .add("time", on ? readout(r.time, "\x01s", "us") : JsonDoc())
+                                       .add("distance", on ? distanceReadout(r.distance) : JsonDoc()));
 }
 
 // The return analyzer and the return view of the TDR, which has no fixed max hold or noise trace.
 void describeReturnSpectrum(Screen& s) {
     const bool tdr = inTdrReturnView();
-    Json traces = Json::object()
-                      .add("live", Json::boolean(dev.rtnMainOff == 0))
-                      .add("maxHold", Json::boolean(dev.rtnMaxHoldOff == 0));
+    Record traces = Record::object()
+                      .add("live", JsonDoc(dev.rtnMainOff == 0))
+                      .add("maxHold", JsonDoc(dev.rtnMaxHoldOff == 0));
     if (!tdr)
-        traces.add("fixedMaxHold", Json::boolean(dev.rtnFixedOff == 0))
-            .add("noiseUnderQam", Json::boolean(dev.rtnNoiseOff == 0));
+        traces.add("fixedMaxHold", JsonDoc(dev.rtnFixedOff == 0))
+            .add("noiseUnderQam", JsonDoc(dev.rtnNoiseOff == 0));
     s.measurement = measurement("dBmV")
                         .add("scale", wholeQuantity(dev.chartSpanDb / 8, "dB/div"))
                         .add("fMin", wholeQuantity(rtnFirstMHz(), "MHz"))
@@ -202,21 +232,21 @@ void describeReturnSpectrum(Screen& s) {
     s.markers = spectrumMarkers(rtnMarkerSource(), rtnFirstMHz(), rtnLastMHz());
 }
 
-Json channelText(int c) { return fwdPlanChannels() > 0 ? text(dev.channelLabel[fwdPlanChannel(c)]) : Json(); }
+JsonDoc channelText(int c) { return fwdPlanChannels() > 0 ? text(dev.channelLabel[fwdPlanChannel(c)]) : JsonDoc(); }
 
 // Every forward view: the channel range and the measurement.
 void describeForward(Screen& s) {
     const SettingsBlock& st = dev.settings;
-    s.channelRange = Json::object()
-                         .add("first", Json::object()
-                                           .add("index", Json::integer(st.fwdChannelMin))
+    s.channelRange = Record::object()
+                         .add("first", Record::object()
+                                           .add("index", integer(st.fwdChannelMin))
                                            .add("label", channelText(st.fwdChannelMin))
-                                           .oneLine())
-                         .add("last", Json::object()
-                                          .add("index", Json::integer(st.fwdChannelMax))
+                                           )
+                         .add("last", Record::object()
+                                          .add("index", integer(st.fwdChannelMax))
                                           .add("label", channelText(st.fwdChannelMax))
-                                          .oneLine());
-    s.measurement = measurement("dBmV").add("maxHold", Json::boolean(dev.maxHoldOn == 1));
+                                          );
+    s.measurement = measurement("dBmV").add("maxHold", JsonDoc(dev.maxHoldOn == 1));
 }
 
 void describeChannelLevels(Screen& s) {
@@ -225,16 +255,16 @@ void describeChannelLevels(Screen& s) {
     formatFwdListReadout(r);
     const bool plan = fwdPlanChannels() > 0;
     auto marker = [&](const char* label, uint8_t active, const char* channel, const char* level) {
-        return Json::object()
+        return Record::object()
             .add("name", labelName(label))
-            .add("selected", Json::boolean(dev.activeMarker == active))
-            .add("channel", plan ? text(channel) : Json())
+            .add("selected", JsonDoc(dev.activeMarker == active))
+            .add("channel", plan ? text(channel) : JsonDoc())
             .add("level", readout(level, "dBmV", "dBmV"));
     };
-    s.markers = Json::array()
+    s.markers = Record::array()
                     .push(marker(kMarkerLabels[0], ActiveMarker::First, r.name1, r.level1))
                     .push(marker(kMarkerLabels[1], ActiveMarker::Second, r.name2, r.level2))
-                    .push(Json::object()
+                    .push(Record::object()
                               .add("name", labelName(kMarkerLabels[2]))
                               .add("level", readout(r.deltaLevel, "dB", "dB"))
                               .add("frequency", readout(r.deltaMHz, "MHz", "MHz")));
@@ -244,25 +274,26 @@ void describeChannelTable(Screen& s) {
     describeForward(s);
     // The cell texts are rebuilt by every draw of the table, the one shown last.
     const int rows = channelTableRows();
-    Json table = Json::array();
+    Record table = Record::array();
     for (int i = 0; i < rows; ++i)
-        table.push(Json::object()
+        table.push(Record::object()
                        .add("channel", text(dev.tunerRowLabel[i]))
                        .add("level", readout(dev.tunerRowLevel[i], "~dBmV", "dBmV"))
                        .add("mod", text(dev.tunerRowKind[i]))
-                       .oneLine());
-    s.measurement.add("rows", std::move(table));
+                       );
+    s.measurement["rows"] = std::move(table);
 }
 
 void describeChannelSpectrum(Screen& s) {
     describeForward(s);
     const int c = fwdPlanChannel(dev.tunedChannel);
-    s.measurement.add("channel", channelText(dev.tunedChannel)).add("mod", text(channelKindLabel(dev.channelKind[c])));
+    s.measurement["channel"] = channelText(dev.tunedChannel);
+    s.measurement["mod"] = text(channelKindLabel(dev.channelKind[c]));
     s.markers = spectrumMarkers(liveOrMaxHold(), fwdSpectrumColumnMHz(0), fwdSpectrumColumnMHz(dev.traceLength - 1));
 }
 
 void describeLeakageSetup(Screen& s) {
-    if (dev.editing) s.digit = Json::integer(dev.digitCursor);
+    if (dev.editing) s.digit = integer(dev.digitCursor);
 }
 
 void describeLeakageMeasurement(Screen& s) {
@@ -271,18 +302,18 @@ void describeLeakageMeasurement(Screen& s) {
     char mhz[24];
     formatLeakageMHz(mhz, sizeof mhz, f2 ? st.leakageF2kHz : st.leakageF1kHz);
     s.measurement = measurement("dBmV/m")
-                        .add("maxHold", Json::boolean(dev.maxHoldOn == 1))
-                        .add("frequency", Json::object()
-                                              .add("name", Json::string(kLeakageFrequencyNames[f2 ? 1 : 0]))
-                                              .add("value", Json::number(mhz))
-                                              .add("unit", Json::string("MHz"))
-                                              .oneLine());
+                        .add("maxHold", JsonDoc(dev.maxHoldOn == 1))
+                        .add("frequency", Record::object()
+                                              .add("name", jsonText(kLeakageFrequencyNames[f2 ? 1 : 0]))
+                                              .add("value", jsonNumber(mhz))
+                                              .add("unit", jsonText("MHz"))
+                                              );
     const float* source = liveOrMaxHold();
     const long long uv = leakageMicrovoltsPerMetre(source[dev.markerPos < kTraceCapacity ? dev.markerPos : 0]);
     char level[40];
     formatInt(level, sizeof level, uv, kLeakageLevelUnit);
     s.markers =
-        Json::array().push(singleMarker(MarkerMode::Max).add("level", readout(level, kLeakageLevelUnit, "uV/m")));
+        Record::array().push(singleMarker(MarkerMode::Max).add("level", readout(level, kLeakageLevelUnit, "uV/m")));
 }
 
 // Both radars: the marker's delay and the distance it stands for.
@@ -290,9 +321,9 @@ void describeCpdMarker(Screen& s, double delayUs) {
     CpdReadout r;
     formatCpdReadout(delayUs, r);
     const bool on = dev.markerMode != MarkerMode::Off;
-    s.markers = Json::array().push(singleMarker(dev.markerMode)
-                                       .add("delay", on ? readout(r.delay, "\x01s", "us") : Json())
-                                       .add("distance", on ? distanceReadout(r.distance) : Json()));
+    s.markers = Record::array().push(singleMarker(dev.markerMode)
+                                       .add("delay", on ? readout(r.delay, "\x01s", "us") : JsonDoc())
+                                       .add("distance", on ? distanceReadout(r.distance) : JsonDoc()));
 }
 
 void describeActiveCpd(Screen& s) {
@@ -303,10 +334,10 @@ void describeActiveCpd(Screen& s) {
 void describePassiveCpd(Screen& s) {
     const bool high = dev.cpdNoiseSuppression == NoiseSuppression::High;
     s.measurement = measurement("dBmV")
-                        .add("zoom", Json::boolean(dev.slowRefresh == 1))
+                        .add("zoom", JsonDoc(dev.slowRefresh == 1))
                         .add("span", wholeQuantity(static_cast<long long>(cpdSpanMicroseconds()), "us"))
                         .add("noiseSuppression", shownOf(kNoiseSuppressionTexts, high ? 0 : 1))
-                        .add("averagedSweeps", high ? Json::integer(dev.cpdSweepCount) : Json());
+                        .add("averagedSweeps", high ? integer(dev.cpdSweepCount) : JsonDoc());
     describeCpdMarker(s, passiveCpdMarkerDelayUs());
 }
 
@@ -350,15 +381,15 @@ void describeScreen(Screen& s) {
     if (const Describe d = kReadouts[size_t(row.readout)].describe) d(s);
 }
 
-Json settingsObject() {
-    Json out = Json::object();
+JsonDoc settingsObject() {
+    Record out = Record::object();
     for (const SettingsField& f : kSettingsFields) {
         if (f.count == 1) {
-            out.add(f.name, Json::integer(settingsValue(dev.settings, f, 0)));
+            out.add(f.name, integer(settingsValue(dev.settings, f, 0)));
             continue;
         }
-        Json values = Json::array();
-        for (int i = 0; i < f.count; ++i) values.push(Json::integer(settingsValue(dev.settings, f, i)));
+        Record values = Record::array();
+        for (int i = 0; i < f.count; ++i) values.push(integer(settingsValue(dev.settings, f, i)));
         out.add(f.name, std::move(values));
     }
     return out;
@@ -382,18 +413,17 @@ std::string shownText(std::string_view text) {
     return out;
 }
 
-std::string screenStateJson() {
+JsonDoc screenState() {
     Screen s;
     if (dev.poweredOn) {
         describeScreen(s);
         if (dev.shutdownOpen == 1)
-            s.dialog = Json::object()
+            s.dialog = Record::object()
                            .add("name", labelName(kShutdownQuestion))
-                           .add("selected", text(kShutdownAnswers[dev.shutdownChoice == ShutdownChoice::Yes ? 1 : 0]))
-                           .oneLine();
+                           .add("selected", text(kShutdownAnswers[dev.shutdownChoice == ShutdownChoice::Yes ? 1 : 0]));
     }
-    Json doc = Json::object();
-    doc.add("poweredOn", Json::boolean(dev.poweredOn != 0))
+    Record doc = Record::object();
+    doc.add("poweredOn", JsonDoc(dev.poweredOn != 0))
         .add("tab", std::move(s.tab))
         .add("mode", std::move(s.mode))
         .add("view", std::move(s.view))
@@ -407,8 +437,21 @@ std::string screenStateJson() {
         .add("markers", std::move(s.markers))
         .add("channelRange", std::move(s.channelRange))
         .add("settings", settingsObject());
-    return doc.print() + "\n";
+    return doc;
 }
+
+// Short records print on one line: a value with its unit, the selected row, the dialog, either
+// end of the channel range and each row of the channel table.
+bool stateRecordOnOneLine(std::string_view key, const JsonDoc& object) {
+    if (object.contains("unit")) return true;
+    for (const char* k : {"selected", "dialog", "first", "last", "rows"})
+        if (key == k) return true;
+    return false;
+}
+
+std::string printState(const JsonDoc& doc) { return printJson(doc, stateRecordOnOneLine) + "\n"; }
+
+std::string screenStateJson() { return printState(screenState()); }
 
 bool writeScreenState(const std::string& path, std::string& error) {
     const std::string suffix = ".json";

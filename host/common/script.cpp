@@ -18,6 +18,7 @@
 #include "host/capture/png_io.h"
 #include "host/capture/screen_state.h"
 #include "host/capture/record_command.h"
+#include "host/common/script_run.h"
 #include "host/common/sim_host.h"
 
 bool openScriptFile(const std::string& path, std::ifstream& in, std::string& why) {
@@ -69,13 +70,8 @@ LineEnd readLine(std::streambuf* in, std::string& text) {
     }
 }
 
-struct Line {
-    std::vector<std::string> words;
-    std::string rest;  // the text after the first word, trimmed (a path may hold spaces)
-};
-
-Line splitLine(const std::string& text) {
-    Line line;
+ScriptLine splitLine(const std::string& text) {
+    ScriptLine line;
     std::istringstream ss(text);
     std::string w;
     while (ss >> w) line.words.push_back(w);
@@ -87,6 +83,107 @@ Line splitLine(const std::string& text) {
         if (c != std::string::npos && d >= c) line.rest = text.substr(c, d - c + 1);
     }
     return line;
+}
+
+bool key(const std::string& name, int& k, std::string& error) {
+    k = keyByName(name.c_str());
+    if (k < 0) error = "unknown key '" + name + "'";
+    return k >= 0;
+}
+
+// ---- The commands ----
+
+bool pressOrRelease(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    const std::string& cmd = line.words[0];
+    int k;
+    if (line.words.size() != 2) return error = cmd + " takes one key", false;
+    if (!key(line.words[1], k, error)) return false;
+    if (cmd != "release") run.host.pressKey(k);
+    if (cmd != "press") run.host.releaseKey(k);
+    return true;
+}
+
+bool hold(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    int k;
+    long long ms;
+    if (line.words.size() != 3) return error = "hold takes a key and milliseconds", false;
+    if (!key(line.words[1], k, error) || !scriptMillis("hold", line.words[2], ms, error)) return false;
+    run.host.pressKey(k);
+    run.host.advanceTo(run.host.now() + ms);
+    run.host.releaseKey(k);
+    return true;
+}
+
+bool wait(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    long long ms;
+    if (line.words.size() != 2) return error = "wait takes milliseconds", false;
+    if (!scriptMillis("wait", line.words[1], ms, error)) return false;
+    run.host.advanceTo(run.host.now() + ms);
+    return true;
+}
+
+bool mouse(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    const auto& w = line.words;
+    long long x, y;
+    if (w.size() != 4 || (w[1] != "down" && w[1] != "up")) return error = "mouse takes down or up, then X Y", false;
+    if (!parseInt(w[2], -1000000, 1000000, x) || !parseInt(w[3], -1000000, 1000000, y))
+        return error = "bad coordinate '" + w[2] + " " + w[3] + "'", false;
+    if (w[1] == "down")
+        run.host.mouseDown(int(x), int(y));
+    else
+        run.host.mouseUp(int(x), int(y));
+    return true;
+}
+
+bool lcd(ScriptRun&, const ScriptLine& line, std::string& error) {
+    if (line.rest.empty()) return error = "lcd takes a path", false;
+    return writeLcdPicture(line.rest, error);
+}
+
+bool window(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    if (line.rest.empty()) return error = "window takes a path", false;
+    if (!run.hooks.writeWindow) return error = "this host has no window picture", false;
+    return run.hooks.writeWindow(line.rest, error);
+}
+
+bool state(ScriptRun&, const ScriptLine& line, std::string& error) {
+    if (line.rest.empty()) return error = "state takes a path", false;
+    return writeScreenState(line.rest, error);
+}
+
+bool record(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    if (line.rest.empty()) return error = "record takes a path, and 'window' for the window picture", false;
+    return run.recording.record(line.rest, run.host, run.hooks, error);
+}
+
+bool stop(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    if (line.words.size() != 1) return error = "stop takes nothing", false;
+    return run.recording.stop(error);
+}
+
+struct CommandRow {
+    const char* name;
+    ScriptCommand run;
+};
+// Every command of a key script, by its first word.
+const CommandRow kCommands[] = {
+    {"press", pressOrRelease},
+    {"release", pressOrRelease},
+    {"tap", pressOrRelease},
+    {"hold", hold},
+    {"wait", wait},
+    {"mouse", mouse},
+    {"lcd", lcd},
+    {"window", window},
+    {"state", state},
+    {"record", record},
+    {"stop", stop},
+};
+
+ScriptCommand commandNamed(const std::string& name) {
+    for (const CommandRow& c : kCommands)
+        if (name == c.name) return c.run;
+    return nullptr;
 }
 
 }  // namespace
@@ -116,13 +213,36 @@ bool writeLcdPicture(const std::string& path, std::string& error) {
     return false;
 }
 
+bool scriptMillis(const std::string& command, const std::string& s, long long& ms, std::string& error) {
+    if (parseInt(s, 0, kMaxScriptWaitMs, ms)) return true;
+    const bool digits = s.find_first_not_of("0123456789", s.size() > 1 && s[0] == '+') == std::string::npos;
+    if (digits)
+        error = command + " longer than " + std::to_string(kMaxScriptWaitMs) + " ms (24 hours): '" + s + "'";
+    else
+        error = "bad number of milliseconds '" + s + "'";
+    return false;
+}
+
+void ScriptRun::expectationFailed(const ScriptLine& line, const std::string& what) {
+    err << "script line " << line.number << ": " << what << "\n";
+    ++failedExpectations;
+}
+
+void ScriptRun::rebaselined(const std::string& path) {
+    if (hooks.report) *hooks.report << "rebaselined: " << path << "\n";
+}
+
 int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHooks& hooks) {
     std::string text;
     int number = 0;
-    ScriptRecording recording;
+    ScriptRun run{host, err, hooks, {}};
+    bool ended = false;
     for (;;) {
         // A signal ends the script where it is; a read it interrupted ends the input too.
-        if (endSignalCaught()) break;
+        if (endSignalCaught()) {
+            ended = true;
+            break;
+        }
         const LineEnd end = readLine(in.rdbuf(), text);
         if (end == LineEnd::EndOfInput) break;
         ++number;
@@ -132,76 +252,26 @@ int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHo
         };
         if (end == LineEnd::TooLong) return fail("line longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
         if (end == LineEnd::HasNul) return fail("line holds a NUL byte");
-        Line line = splitLine(text);
-        const auto& w = line.words;
-        if (w.empty() || w[0][0] == '#') continue;
+        ScriptLine line = splitLine(text);
+        line.number = number;
+        if (line.words.empty() || line.words[0][0] == '#') continue;
+        const ScriptCommand command = commandNamed(line.words[0]);
+        if (!command) return fail("unknown command '" + line.words[0] + "'");
+        ++run.commands;
         std::string error;
-        auto needWords = [&](size_t n) { return w.size() == n; };
-        auto key = [&](const std::string& name, int& k) {
-            k = keyByName(name.c_str());
-            if (k < 0) error = "unknown key '" + name + "'";
-            return k >= 0;
-        };
-        const std::string& cmd = w[0];
-        auto millis = [&](const std::string& s, long long& ms) {
-            if (parseInt(s, 0, kMaxScriptWaitMs, ms)) return true;
-            const bool digits = s.find_first_not_of("0123456789", s.size() > 1 && s[0] == '+') == std::string::npos;
-            if (digits)
-                error = cmd + " longer than " + std::to_string(kMaxScriptWaitMs) + " ms (24 hours): '" + s + "'";
-            else
-                error = "bad number of milliseconds '" + s + "'";
-            return false;
-        };
-        int k;
-        long long ms, x, y;
-        if (cmd == "press" || cmd == "release" || cmd == "tap") {
-            if (!needWords(2)) return fail(cmd + " takes one key");
-            if (!key(w[1], k)) return fail(error);
-            if (cmd != "release") host.pressKey(k);
-            if (cmd != "press") host.releaseKey(k);
-        } else if (cmd == "hold") {
-            if (!needWords(3)) return fail("hold takes a key and milliseconds");
-            if (!key(w[1], k) || !millis(w[2], ms)) return fail(error);
-            host.pressKey(k);
-            host.advanceTo(host.now() + ms);
-            host.releaseKey(k);
-        } else if (cmd == "wait") {
-            if (!needWords(2)) return fail("wait takes milliseconds");
-            if (!millis(w[1], ms)) return fail(error);
-            host.advanceTo(host.now() + ms);
-        } else if (cmd == "mouse") {
-            if (!needWords(4) || (w[1] != "down" && w[1] != "up")) return fail("mouse takes down or up, then X Y");
-            if (!parseInt(w[2], -1000000, 1000000, x) || !parseInt(w[3], -1000000, 1000000, y))
-                return fail("bad coordinate '" + w[2] + " " + w[3] + "'");
-            if (w[1] == "down")
-                host.mouseDown(int(x), int(y));
-            else
-                host.mouseUp(int(x), int(y));
-        } else if (cmd == "lcd") {
-            if (line.rest.empty()) return fail("lcd takes a path");
-            if (!writeLcdPicture(line.rest, error)) return fail(error);
-        } else if (cmd == "window") {
-            if (line.rest.empty()) return fail("window takes a path");
-            if (!hooks.writeWindow) return fail("this host has no window picture");
-            if (!hooks.writeWindow(line.rest, error)) return fail(error);
-        } else if (cmd == "state") {
-            if (line.rest.empty()) return fail("state takes a path");
-            if (!writeScreenState(line.rest, error)) return fail(error);
-        } else if (cmd == "record") {
-            if (line.rest.empty()) return fail("record takes a path, and 'window' for the window picture");
-            if (!recording.record(line.rest, host, hooks, error)) return fail(error);
-        } else if (cmd == "stop") {
-            if (!needWords(1)) return fail("stop takes nothing");
-            if (!recording.stop(error)) return fail(error);
-        } else {
-            return fail("unknown command '" + cmd + "'");
-        }
-        if (!recording.healthy(error)) return fail(error);
+        if (!command(run, line, error)) return fail(error);
+        if (!run.recording.healthy(error)) return fail(error);
     }
     std::string error;
-    if (!recording.finish(error)) {
+    if (!run.recording.finish(error)) {
         err << "script line " << number << ": " << error << "\n";
         return 2;
     }
-    return 0;
+    // An empty script, or one of comments only, would pass having shown nothing: a run that was
+    // given no script by mistake must not look like one that passed.
+    if (run.commands == 0 && !ended) {
+        err << "script: no command in it, so it would run nothing and pass\n";
+        return 2;
+    }
+    return run.failedExpectations > 0 ? 1 : 0;
 }

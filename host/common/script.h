@@ -44,10 +44,19 @@ struct ScriptHooks {
     // the host has none.
     const WindowPicture* windowPicture = nullptr;
     int windowScale = 1;
+    // The folder that the FILE of an expect line is taken from when it is relative: the script
+    // file's folder; empty (standard input) for the current folder.
+    std::string scriptDir;
+    // expect lcd, window and state FILE write what they see into FILE instead of comparing, and
+    // name each file written on `report`.
+    bool rebaseline = false;
+    std::ostream* report = nullptr;
 };
 
-// Runs every line; on the first bad line prints "script line N: <reason>" to err and returns 2.
-// Returns 0 when every line ran.
+// Runs every line. Returns 0 when every line ran and every expectation held; 1 when every line
+// ran but an expectation failed (each one said on err as "script line N: ..." when it failed,
+// the script running on); 2 at the first bad line, said as "script line N: <reason>", or when the
+// script holds no command at all.
 int runScript(std::istream& in, SimHost& host, std::ostream& err, const ScriptHooks& hooks = {});
 
 // Writes the LCD frame as raw bytes or PNG, chosen by the path's ending.

@@ -91,16 +91,12 @@ std::vector<std::string> drawnTexts(void (*draw)()) {
     return texts;
 }
 
-// The string value of `field` in the one-line object after `key` in the document, or "" where
-// the key is followed by null. The names hold no quote or backslash.
+// The string value of `field` in the object at `key` of the document, or "" where the key holds
+// null.
 std::string stringIn(const std::string& doc, const std::string& key, const std::string& field) {
-    const size_t at = doc.find("\"" + key + "\": {");
-    if (at == std::string::npos) return "";
-    const size_t end = doc.find('\n', at);
-    const size_t value = doc.find("\"" + field + "\": \"", at);
-    if (value == std::string::npos || value > end) return "";
-    const size_t open = value + field.size() + 5;
-    return doc.substr(open, doc.find('"', open) - open);
+    const JsonDoc parsed = JsonDoc::parse(doc);
+    const JsonDoc& object = parsed.at(key);
+    return object.is_null() ? "" : object.at(field).get<std::string>();
 }
 
 // A row the screen drew: the whole text, or the label of a labelled value (" F1: 133.250 MHz ").
@@ -198,6 +194,7 @@ TEST_F(ScreenState, BadPathsStopTheScript) {
     EXPECT_EQ(readText(dir / "taken.json" / "inside"), "kept");
 }
 
+// Screen texts are bytes: each byte is its own character, the document stays plain ASCII.
 TEST(JsonText, StringsAreEscaped) {
     struct Case {
         std::string text, literal;
@@ -212,30 +209,45 @@ TEST(JsonText, StringsAreEscaped) {
         {"\x7f\xe9\xff", "\"\\u007f\\u00e9\\u00ff\""},
         {"", "\"\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(jsonString(c.text), c.literal) << c.literal;
+    for (const auto& c : cases) {
+        EXPECT_EQ(printJson(jsonText(c.text)), c.literal) << c.literal;
+        // Read back, the text is the same characters.
+        EXPECT_EQ(JsonDoc::parse(c.literal), jsonText(c.text)) << c.literal;
+    }
+    // Text read from a file may hold any character: beyond the first 256 it is escaped too, as a
+    // surrogate pair beyond U+FFFF.
+    EXPECT_EQ(printJson(JsonDoc("\u00b5s \u20ac \U0001F600")), "\"\\u00b5s \\u20ac \\ud83d\\ude00\"");
 }
 
-TEST(JsonText, NumbersAreKeptAsGivenOrRefused) {
+TEST(JsonText, NumbersAreReadFromTheirTextOrRefused) {
     struct Case {
         const char* text;
         const char* printed;
     };
     const Case cases[] = {
-        {"-12.3", "-12.3"}, {"0.000", "0.000"}, {"-0", "-0"},   {"133.250", "133.250"}, {"5", "5"},
-        {"nan", "null"},    {"-inf", "null"},   {"01", "null"}, {"1.", "null"},         {".5", "null"},
-        {"1e5", "null"},    {"-", "null"},      {"", "null"},   {" 5", "null"},         {"5dB", "null"},
+        {"-12.3", "-12.3"}, {"0.000", "0.0"},  {"-0", "0"},    {"133.250", "133.25"}, {"5", "5"},
+        {"-20.0", "-20.0"}, {"nan", "null"},   {"-inf", "null"}, {"01", "null"},      {"1.", "null"},
+        {".5", "null"},     {"1e5", "null"},   {"-", "null"},  {"", "null"},          {" 5", "null"},
+        {"5dB", "null"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Json::number(c.text).print(), c.printed) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(printJson(jsonNumber(c.text)), c.printed) << c.text;
+    EXPECT_TRUE(jsonNumber("5").is_number_integer());
+    EXPECT_TRUE(jsonNumber("5.0").is_number_float());
 }
 
 TEST(JsonText, LayoutIsFixed) {
-    Json doc = Json::object();
-    doc.add("b", Json::array().push(Json::integer(1)).push(Json::integer(-2)))
-        .add("a", Json::object().add("value", Json::number("1.5")).add("unit", Json::string("us")).oneLine())
-        .add("c", Json::array().push(Json::object().add("x", Json()).add("y", Json::boolean(false))))
-        .add("d", Json::object())
-        .add("e", Json::array());
-    EXPECT_EQ(doc.print(),
+    JsonDoc doc = JsonDoc::object();
+    doc["b"] = JsonDoc::array({1, -2});
+    doc["a"] = JsonDoc::object();
+    doc["a"]["value"] = 1.5;
+    doc["a"]["unit"] = "us";
+    doc["c"] = JsonDoc::array({JsonDoc::object()});
+    doc["c"][0]["x"] = nullptr;
+    doc["c"][0]["y"] = false;
+    doc["d"] = JsonDoc::object();
+    doc["e"] = JsonDoc::array();
+    const JsonOneLine quantities = [](std::string_view, const JsonDoc& o) { return o.contains("unit"); };
+    EXPECT_EQ(printJson(doc, quantities),
               "{\n"
               "  \"b\": [1, -2],\n"
               "  \"a\": {\"value\": 1.5, \"unit\": \"us\"},\n"
@@ -248,6 +260,12 @@ TEST(JsonText, LayoutIsFixed) {
               "  \"d\": {},\n"
               "  \"e\": []\n"
               "}");
+    // The key of an array's elements is the array's.
+    const JsonOneLine rows = [](std::string_view key, const JsonDoc&) { return key == "c"; };
+    EXPECT_EQ(printJson(doc["c"], rows, 0), "[\n  {\n    \"x\": null,\n    \"y\": false\n  }\n]");
+    JsonDoc list = JsonDoc::object();
+    list["c"] = doc["c"];
+    EXPECT_EQ(printJson(list, rows), "{\n  \"c\": [\n    {\"x\": null, \"y\": false}\n  ]\n}");
 }
 
 // Channel names come from the plan file as bytes: quotes, backslashes and bytes above 127 reach

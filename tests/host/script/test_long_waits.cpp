@@ -50,7 +50,9 @@ protected:
             for (int64_t t = host.now() + 1; t <= end; ++t) host.advanceTo(t);
         else
             host.advanceTo(end);
-        EXPECT_EQ(run(host, after), 0);
+        if (*after) {
+            EXPECT_EQ(run(host, after), 0);
+        }
         Outcome o{log.frames, {}, host.now(), host.nextDeadline(), host.nextEffectiveDeadline()};
         const auto* bytes = reinterpret_cast<const uint8_t*>(&dev);
         o.state.assign(bytes, bytes + sizeof dev);

@@ -33,8 +33,8 @@ protected:
 TEST_F(TwoPrograms, AHeadlessRunLoadsNoWindowLibrary) {
     const fs::path lcd = dir / "l.png", window = dir / "w.png";
     for (const std::string& script :
-         {std::string(""), "hold power 1000\ntap f2\nlcd " + lcd.string() + "\nwindow " + window.string() + "\n"}) {
-        SCOPED_TRACE(script.empty() ? "the empty script" : "keys, an LCD and a window picture");
+         {std::string("wait 0\n"), "hold power 1000\ntap f2\nlcd " + lcd.string() + "\nwindow " + window.string() + "\n"}) {
+        SCOPED_TRACE(script == "wait 0\n" ? "the shortest script" : "keys, an LCD and a window picture");
         std::string trace;
         EXPECT_EQ(traced(SIM_EXE, dataArg(), script, trace), 0) << errText;
         EXPECT_EQ(errText, "");
@@ -46,7 +46,7 @@ TEST_F(TwoPrograms, AHeadlessRunLoadsNoWindowLibrary) {
 #ifdef WINDOW_EXE
     // The trace does show the toolkit where it is loaded: the window program's own headless run.
     std::string trace;
-    EXPECT_EQ(traced(WINDOW_EXE, dataArg(), "", trace), 0) << errText;
+    EXPECT_EQ(traced(WINDOW_EXE, dataArg(), "wait 0\n", trace), 0) << errText;
     EXPECT_NE(trace.find("libSDL2"), std::string::npos) << trace;
 #endif
 }

@@ -1,5 +1,6 @@
 #include "host/common/program_start.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -20,6 +21,7 @@ namespace {
 // that running it again starts alike. --test starts every script from the factory settings.
 bool prepareSettings(const Options& opt) {
     setSettingsSavesToFile(opt.save || (!opt.headless && opt.settings.empty()));
+    setSavesOverGivenSettings(opt.save);
     const std::string start = !opt.settings.empty() ? opt.settings : opt.test ? kFactorySettingsWord : "";
     std::string error;
     if (start.empty() || startSettingsFromSource(start, error)) return true;
@@ -65,8 +67,9 @@ namespace {
 int runHeadlessScript(const Options& opt) {
     ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
     host.reportPictureProblems();
-    const ScriptHooks hooks = host.scriptHooks();
+    ScriptHooks hooks = host.scriptHooks();
     if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
+    hooks.scriptDir = std::filesystem::path(opt.script).parent_path().string();
     std::ifstream in;
     std::string why;
     if (!openScriptFile(opt.script, in, why)) {

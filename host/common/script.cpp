@@ -19,6 +19,7 @@
 #include "host/capture/screen_state.h"
 #include "host/capture/record_command.h"
 #include "host/common/script_run.h"
+#include "host/common/settings_start.h"
 #include "host/common/sim_host.h"
 
 bool openScriptFile(const std::string& path, std::ifstream& in, std::string& why) {
@@ -161,6 +162,18 @@ bool stop(ScriptRun& run, const ScriptLine& line, std::string& error) {
     return run.recording.stop(error);
 }
 
+// settings FILE: the instrument starts from the 200-byte settings file FILE (relative to the
+// script's folder), or from the factory settings with 'factory', and keeps its saves in memory
+// unless the run was given --save; the first command only, so that the power-on reads them.
+bool settings(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    if (line.rest.empty()) return error = "settings takes a 200-byte settings file, or 'factory'", false;
+    if (run.commands != 1) return error = "settings must be the first command, before the power-on reads them", false;
+    std::string source = line.rest;
+    if (source != kFactorySettingsWord && !run.hooks.scriptDir.empty() && source[0] != '/')
+        source = run.hooks.scriptDir + "/" + source;
+    return startSettingsFromSource(source, error);
+}
+
 struct CommandRow {
     const char* name;
     ScriptCommand run;
@@ -178,6 +191,7 @@ const CommandRow kCommands[] = {
     {"state", state},
     {"record", record},
     {"stop", stop},
+    {"settings", settings},
 };
 
 ScriptCommand commandNamed(const std::string& name) {

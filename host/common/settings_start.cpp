@@ -43,16 +43,21 @@ bool readImage(const std::string& path, uint8_t* image, std::string& error) {
     return true;
 }
 
+bool gSavesOverGivenSettings = false;
+
 }  // namespace
+
+void setSavesOverGivenSettings(bool save) { gSavesOverGivenSettings = save; }
 
 bool startSettingsFromSource(const std::string& source, std::string& error) {
     uint8_t image[kSettingsFileSize];
     if (source == kFactorySettingsWord) {
         encodeSettings(factorySettings(), image);
         startSettingsFrom(image, "the factory settings");
-        return true;
+    } else {
+        if (!readImage(source, image, error)) return false;
+        startSettingsFrom(image, source.c_str());
     }
-    if (!readImage(source, image, error)) return false;
-    startSettingsFrom(image, source.c_str());
+    setSettingsSavesToFile(gSavesOverGivenSettings);
     return true;
 }

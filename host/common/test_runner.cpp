@@ -127,7 +127,9 @@ std::string readAll(int fd) {
         std::cerr << "cannot read script " << path << " (" << why << ")\n";
         status = 2;
     } else {
-        status = runScript(in, host, std::cerr, host.scriptHooks());
+        ScriptHooks hooks = host.scriptHooks();
+        hooks.scriptDir = fs::path(path).parent_path().string();
+        status = runScript(in, host, std::cerr, hooks);
     }
     std::cout.flush();
     std::cerr.flush();

@@ -12,9 +12,9 @@ const char* const kUsage =
     "usage: tavrix-sim [--script FILE] [--scale N] [--shots DIR] [--record-script FILE] [--data DIR]\n"
     "                  [--settings FILE|factory [--save]] [--access-code DDDD]\n"
     "       tavrix-sim --headless [--script FILE] [--scale N] [--data DIR] [--settings FILE|factory]\n"
-    "                  [--save] [--access-code DDDD]\n"
+    "                  [--save] [--access-code DDDD] [--rebaseline]\n"
     "       tavrix-sim --test [-j N] [--junit FILE] [--scale N] [--data DIR] [--settings FILE|factory]\n"
-    "                  [--access-code DDDD] PATH...\n"
+    "                  [--access-code DDDD] [--rebaseline] PATH...\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
     "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
     "window as PNG; F9 starts and stops a recording of the window (an animated PNG).\n"
@@ -41,6 +41,9 @@ const char* const kUsage =
     "  -j N                --test runs N scripts at once, N = 1..256 (default: one per core)\n"
     "  --junit FILE        --test writes a JUnit XML report into FILE\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
+    "  --rebaseline        headless and --test: each `expect lcd|window|state FILE` of a script writes\n"
+    "                      what it sees into FILE instead of comparing, and the run lists every file\n"
+    "                      written\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "Where the data is, decided at start: --data DIR if given; else a data folder beside the\n"
@@ -79,6 +82,7 @@ bool checkCombination(Options& opt, std::string& error) {
     const char* const mode = opt.test ? "--test" : "--headless";
     if (opt.headless && !opt.shotsDir.empty()) return refuse(std::string("--shots does nothing with ") + mode);
     if (opt.headless && !opt.recordScript.empty()) return refuse(std::string("--record-script does nothing with ") + mode);
+    if (!opt.headless && opt.rebaseline) return refuse("--rebaseline does nothing without --headless");
     if (!opt.headless && opt.save && opt.settings.empty())
         return refuse("--save does nothing in the window without --settings (the window saves as the instrument does)");
     return true;
@@ -120,6 +124,8 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             if (!value(opt.shotsDir)) return false;
         } else if (a == "--record-script") {
             if (!value(opt.recordScript)) return false;
+        } else if (a == "--rebaseline") {
+            opt.rebaseline = true;
         } else if (a == "--access-code") {
             std::string code;
             if (!value(code)) return false;

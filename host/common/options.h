@@ -29,6 +29,7 @@ struct Options {
     std::vector<std::string> testPaths;
     int jobs = 0;        // -j N: scripts run at once, 1..kMaxJobs; 0: one per core
     std::string junit;   // --junit FILE: the JUnit XML report; empty: none
+    bool rebaseline = false;  // the script's expect lines write what they see into their files
 };
 
 // The most scripts --test runs at once.

@@ -68,8 +68,10 @@ int runHeadlessScript(const Options& opt) {
     ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
     host.reportPictureProblems();
     ScriptHooks hooks = host.scriptHooks();
+    hooks.rebaseline = opt.rebaseline;
+    hooks.report = &std::cout;
     if (opt.script.empty() || opt.script == "-") return runScript(std::cin, host, std::cerr, hooks);
-    hooks.scriptDir = std::filesystem::path(opt.script).parent_path().string();
+    hooks.scriptDir = scriptFolder(opt.script);
     std::ifstream in;
     std::string why;
     if (!openScriptFile(opt.script, in, why)) {

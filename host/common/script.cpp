@@ -18,6 +18,7 @@
 #include "host/capture/png_io.h"
 #include "host/capture/screen_state.h"
 #include "host/capture/record_command.h"
+#include "host/common/script_checks.h"
 #include "host/common/script_run.h"
 #include "host/common/settings_start.h"
 #include "host/common/sim_host.h"
@@ -33,6 +34,12 @@ bool openScriptFile(const std::string& path, std::ifstream& in, std::string& why
     if (in) return true;
     why = std::strerror(errno ? errno : EIO);
     return false;
+}
+
+std::string scriptFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 namespace {
@@ -116,6 +123,7 @@ bool hold(ScriptRun& run, const ScriptLine& line, std::string& error) {
 }
 
 bool wait(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    if (line.words.size() > 1 && line.words[1] == "until") return waitUntilCommand(run, line, error);
     long long ms;
     if (line.words.size() != 2) return error = "wait takes milliseconds", false;
     if (!scriptMillis("wait", line.words[1], ms, error)) return false;
@@ -191,6 +199,7 @@ const CommandRow kCommands[] = {
     {"state", state},
     {"record", record},
     {"stop", stop},
+    {"expect", expectCommand},
     {"settings", settings},
 };
 

@@ -33,6 +33,9 @@ inline constexpr long long kMaxScriptWaitMs = 24LL * 60 * 60 * 1000;
 // be read: a folder is refused, as reading one would run no line at all and pass. A named pipe or
 // a terminal is read as it comes.
 bool openScriptFile(const std::string& path, std::ifstream& in, std::string& why);
+// The folder of the script file `path`, which relative expect files are in; empty for a bare name
+// (the current folder).
+std::string scriptFolder(const std::string& path);
 
 class SimHost;
 class WindowPicture;

@@ -117,7 +117,7 @@ std::string readAll(int fd) {
 // The child: the script on the instrument as the parent left it, switched off, its standard output
 // and error into the capture files. Ends the process with the script's status, or by the signal
 // that ended the run from outside.
-[[noreturn]] void runChild(const std::string& path, ComposedHost& host, int outFd, int errFd) {
+[[noreturn]] void runChild(const Options& opt, const std::string& path, ComposedHost& host, int outFd, int errFd) {
     dup2(outFd, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     int status;
@@ -128,7 +128,9 @@ std::string readAll(int fd) {
         status = 2;
     } else {
         ScriptHooks hooks = host.scriptHooks();
-        hooks.scriptDir = fs::path(path).parent_path().string();
+        hooks.scriptDir = scriptFolder(path);
+        hooks.rebaseline = opt.rebaseline;
+        hooks.report = &std::cout;
         status = runScript(in, host, std::cerr, hooks);
     }
     std::cout.flush();
@@ -255,7 +257,7 @@ int runTests(const Options& opt) {
             std::cout.flush();
             std::fflush(nullptr);
             const pid_t pid = outFd >= 0 && errFd >= 0 ? fork() : -1;
-            if (pid == 0) runChild(scripts[i], host, outFd, errFd);
+            if (pid == 0) runChild(opt, scripts[i], host, outFd, errFd);
             if (pid < 0) {
                 const std::string why = std::strerror(errno);
                 readAll(outFd);

@@ -148,6 +148,19 @@ std::string readAll(int fd) {
     _exit(status);
 }
 
+// How long the scripts running get, once a signal has ended the run, to end as a run ends (a
+// recording finished, temporary files removed) before they are killed: a script blocked in a
+// read of a named pipe never looks at the signal.
+constexpr auto kGraceAfterSignal = std::chrono::milliseconds(1000);
+// How often the wait for a child looks at the signals that end the run.
+constexpr long kSignalLookNs = 200 * 1000 * 1000;
+
+// Waits for a child's end (SIGCHLD, blocked so it stays pending), a signal caught, or `ns`.
+void waitForChild(const sigset_t& childSignal, long ns) {
+    const timespec t{ns / 1000000000, ns % 1000000000};
+    sigtimedwait(&childSignal, nullptr, &t);
+}
+
 struct Running {
     pid_t pid;
     size_t index;
@@ -244,11 +257,18 @@ int runTests(const Options& opt) {
     for (size_t i = 0; i < scripts.size(); ++i) results[i].junit.path = scripts[i];
     std::vector<Running> running;
     size_t next = 0, reported = 0;
-    bool interrupted = false;
+    bool interrupted = false, killed = false;
+    Clock::time_point deadline;
     auto endEveryChild = [&] {
         interrupted = true;
+        deadline = Clock::now() + kGraceAfterSignal;
         for (const Running& c : running) kill(c.pid, SIGTERM);
     };
+    // A child's end is waited for as a signal; the children get the mask as it was.
+    sigset_t childSignal, oldMask;
+    sigemptyset(&childSignal);
+    sigaddset(&childSignal, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &childSignal, &oldMask);
     for (;;) {
         if (!interrupted && endSignalCaught()) endEveryChild();
         while (!interrupted && running.size() < jobs && next < scripts.size()) {
@@ -257,7 +277,10 @@ int runTests(const Options& opt) {
             std::cout.flush();
             std::fflush(nullptr);
             const pid_t pid = outFd >= 0 && errFd >= 0 ? fork() : -1;
-            if (pid == 0) runChild(opt, scripts[i], host, outFd, errFd);
+            if (pid == 0) {
+                sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+                runChild(opt, scripts[i], host, outFd, errFd);
+            }
             if (pid < 0) {
                 const std::string why = std::strerror(errno);
                 readAll(outFd);
@@ -270,10 +293,15 @@ int runTests(const Options& opt) {
         while (reported < results.size() && results[reported].done) report(results[reported++]);
         if (running.empty()) break;
         int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
-        if (pid < 0) {
-            if (errno == EINTR) continue;
-            break;
+        const pid_t pid = waitpid(-1, &status, WNOHANG);
+        if (pid < 0 && errno != EINTR) break;
+        if (pid <= 0) {
+            if (interrupted && !killed && Clock::now() >= deadline) {
+                killed = true;
+                for (const Running& c : running) kill(c.pid, SIGKILL);
+            }
+            waitForChild(childSignal, kSignalLookNs);
+            continue;
         }
         const auto c = std::find_if(running.begin(), running.end(), [&](const Running& r) { return r.pid == pid; });
         if (c == running.end()) continue;
@@ -283,6 +311,8 @@ int runTests(const Options& opt) {
         settle(r, status, out, err, interrupted);
         running.erase(c);
     }
+
+    sigprocmask(SIG_SETMASK, &oldMask, nullptr);
 
     std::vector<TestCaseResult> cases;
     size_t passed = 0, failed = 0, notRun = 0;

@@ -171,6 +171,7 @@ struct Running {
 struct Result {
     bool done = false;
     bool ranToEnd = true;  // false: ended by the signal that ended the run
+    std::string out;       // what it wrote on standard output (the files --rebaseline wrote)
     TestCaseResult junit;
 };
 
@@ -185,6 +186,7 @@ std::string endedHow(int waitStatus) {
 
 void settle(Result& r, int waitStatus, const std::string& out, const std::string& err, bool interrupted) {
     r.done = true;
+    r.out = out;
     const bool exited = WIFEXITED(waitStatus);
     const int status = exited ? WEXITSTATUS(waitStatus) : -1;
     TestCaseResult& c = r.junit;
@@ -203,7 +205,7 @@ void settle(Result& r, int waitStatus, const std::string& out, const std::string
 // The report lines of one script that has ended, on standard output.
 void report(const Result& r) {
     const TestCaseResult& c = r.junit;
-    std::cout << c.output.substr(0, c.outcome == TestCaseResult::Outcome::Passed ? 0 : std::string::npos);
+    std::cout << r.out;
     if (c.outcome == TestCaseResult::Outcome::Passed || !r.ranToEnd) return;
     size_t at = 0;
     for (bool first = true; at < c.message.size(); first = false) {

@@ -168,6 +168,18 @@ TEST_F(Runner, ASignalEndsTheRunningScriptsAndTheRunReportsWhatEnded) {
     EXPECT_NE(fileText(dir / "r.xml").find("tests=\"1\""), std::string::npos);
 }
 
+TEST_F(Runner, RebaselineListsTheFilesEachScriptWroteAndTheNextRunPasses) {
+    write("suite/shot.script", "hold power 1000\nexpect lcd modes.png\n");
+    Outcome o = sim("--test suite");
+    EXPECT_EQ(o.status, 1);
+    o = sim("--test suite --rebaseline");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "rebaselined: suite/modes.png\n1 passed, 0 failed\n");
+    o = sim("--test suite");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(o.out, "1 passed, 0 failed\n");
+}
+
 TEST_F(Runner, AReportThatCannotBeWrittenStopsTheRunBeforeAnyScript) {
     write("a.script", "hold power 1000\nlcd a.png\n");
     fs::create_directories(dir / "folder");

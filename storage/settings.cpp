@@ -192,14 +192,39 @@ void reportRepaired(const char* path, uint64_t repaired, size_t fileBytes) {
     if (used) reportFileProblem("%s: repaired %s (out of range)", path, names);
 }
 
+// Where the saves go, and the image a power-on reads instead of the file when there is one.
+bool gSavesToFile = true;
+bool gHaveImage = false;
+uint8_t gImage[kSettingsFileSize];
+char gImageName[4200];
+
+void keepImage(const uint8_t* image, const char* name) {
+    std::memcpy(gImage, image, kSettingsFileSize);
+    std::snprintf(gImageName, sizeof gImageName, "%s", name);
+    gHaveImage = true;
+}
+
 }  // namespace
+
+void setSettingsSavesToFile(bool on) { gSavesToFile = on; }
+
+void startSettingsFrom(const uint8_t* image, const char* name) {
+    if (image)
+        keepImage(image, name);
+    else
+        gHaveImage = false;
+}
 
 void loadSettings() {
     gFileUnreadable = false;
     gChannelRangeHeld = false;
     char path[4200];
     size_t fileBytes = 0;
-    if (settingsPath(path, sizeof path, "serv/settings"))
+    if (gHaveImage) {
+        decodeSettings(gImage, dev.settings);
+        std::snprintf(path, sizeof path, "%s", gImageName);
+        fileBytes = kSettingsFileSize;
+    } else if (settingsPath(path, sizeof path, "serv/settings"))
         fileBytes = readSettingsFile(path);
     else
         reportFileProblem("%s/serv/settings: the path is too long; the settings in memory are used", settingsDir());
@@ -263,15 +288,6 @@ bool replaceWhole(const std::filesystem::path& target, const uint8_t* image, std
 uint32_t failedSettingsSaves() { return gFailedSaves; }
 
 uint8_t saveSettings() {
-    char path[4200];
-    if (!settingsPath(path, sizeof path, "serv/settings")) {
-        reportFileProblem("cannot save %s/serv/settings: the path is too long", settingsDir());
-        return saveFailed();
-    }
-    if (gFileUnreadable) {
-        reportFileProblem("cannot save %s: it could not be read at power-on, so it is left as it is", path);
-        return saveFailed();
-    }
     SettingsBlock out = dev.settings;
     uint8_t now[4];
     channelRangeOf(out, now);
@@ -281,6 +297,23 @@ uint8_t saveSettings() {
     }
     uint8_t image[kSettingsFileSize];
     encodeSettings(out, image);
+    char path[4200];
+    const bool pathFits = settingsPath(path, sizeof path, "serv/settings");
+    if (!gSavesToFile) {
+        // Nothing is written, so neither a long path nor an unreadable file stands in the way.
+        keepImage(image, pathFits ? path : "serv/settings");
+        return 1;
+    }
+    // From the first save on, the file is what a power-on reads, as on the instrument.
+    gHaveImage = false;
+    if (!pathFits) {
+        reportFileProblem("cannot save %s/serv/settings: the path is too long", settingsDir());
+        return saveFailed();
+    }
+    if (gFileUnreadable) {
+        reportFileProblem("cannot save %s: it could not be read at power-on, so it is left as it is", path);
+        return saveFailed();
+    }
     std::filesystem::path target;
     std::string why;
     if (linkTarget(path, target, why) && replaceWhole(target, image, why)) return 1;

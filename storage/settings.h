@@ -19,6 +19,14 @@ void loadSettings();
 // never mix their saves. A symbolic link is followed and stays. Returns 1 on success, 0 on failure
 // (said in one line).
 uint8_t saveSettings();
+// Where the saves of this run go. On (as the instrument does, and the default): into
+// serv/settings. Off: a save keeps its 200-byte image in memory instead, which the next power-on
+// reads in place of the file, so the run behaves as if it had saved and no file is written.
+void setSettingsSavesToFile(bool on);
+// The 200-byte image the next power-on reads instead of serv/settings: a run that starts from
+// given settings. `name` is the image's source for the load's lines (a repaired field). A save
+// replaces it: into memory, or, when the saves go to the file, by the file. Null forgets it.
+void startSettingsFrom(const uint8_t* image, const char* name);
 // How many saves failed since the program started: a run that ends with settings it could not
 // keep can say so in its exit status.
 uint32_t failedSettingsSaves();

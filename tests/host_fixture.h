@@ -21,6 +21,9 @@ protected:
 
     void SetUp() override {
         resetInstrument();
+        // Saves into serv/settings and power-ons from it, whatever an earlier test's run set.
+        setSettingsSavesToFile(true);
+        startSettingsFrom(nullptr, "");
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '_';

@@ -4,7 +4,8 @@
 # when a screen is over its budget), then times the headless batch run of ten minutes of the return
 # analyzer (6,000 frames and one PNG), which must take under a second; the CPU time of a headless
 # run of the empty script (the start alone: under 4 ms, the best of 30 runs); and 1,000 short
-# scripts run one process each, as a batch of screenshots would be (under 10 s in all).
+# scripts run one process each, as a batch of screenshots would be (under 10 s in all); and the
+# same 1,000 scripts as a suite of the test runner on 4 workers (under 2 s of wall time).
 # Usage: tools/bench.sh [screen_bench arguments, e.g. --benchmark_filter=Return]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,4 +62,16 @@ shots=$(find "$work/batch" -name '*.png' -size +0 | wc -l)
 verdict="within its budget"
 [ "$t" -lt 10000 ] || { verdict="OVER"; status=1; }
 echo "headless batch: 1,000 short scripts, one process each, in $t ms (budget 10,000 ms): $verdict"
+
+# The same scripts as a suite: the test runner forks one child per script after one start.
+rm -f "$work/batch"/*.png
+t0=$(date +%s%N)
+summary=$("$sim" --data "$work/data" --test "$work/batch" -j 4 | tail -n 1) || { echo "runner: the suite failed: $summary" >&2; status=1; }
+t=$((($(date +%s%N) - t0) / 1000000))
+[ "$summary" = "1000 passed, 0 failed" ] || { echo "runner: '$summary', not '1000 passed, 0 failed'" >&2; status=1; }
+shots=$(find "$work/batch" -name '*.png' -size +0 | wc -l)
+[ "$shots" -eq 1000 ] || { echo "runner: $shots of 1000 pictures written" >&2; status=1; }
+verdict="within its budget"
+[ "$t" -lt 2000 ] || { verdict="OVER"; status=1; }
+echo "test runner: 1,000 short scripts, --test -j 4, in $t ms of wall time (budget 2,000 ms): $verdict"
 exit $status

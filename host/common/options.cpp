@@ -10,9 +10,12 @@ const char* const kVersion = "tavrix-sim " TAVRIX_VERSION;
 
 const char* const kUsage =
     "usage: tavrix-sim [--script FILE] [--scale N] [--view lcd|window] [--shots DIR]\n"
-    "                  [--record-script FILE] [--export DIR] [--data DIR] [--access-code DDDD]\n"
+    "                  [--record-script FILE] [--export DIR] [--data DIR]\n"
+    "                  [--settings FILE|factory [--save]] [--access-code DDDD]\n"
     "       tavrix-sim --headless [--script FILE] [--scale N] [--export DIR] [--data DIR]\n"
-    "                  [--access-code DDDD] [--rebaseline]\n"
+    "                  [--settings FILE|factory] [--save] [--access-code DDDD] [--rebaseline]\n"
+    "       tavrix-sim --test [-j N] [--junit FILE] [--scale N] [--data DIR] [--settings FILE|factory]\n"
+    "                  [--access-code DDDD] [--rebaseline] PATH...\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
     "Enter, Escape or Backspace = Exit, F1..F4, P = power); F12 saves the LCD and Shift+F12 the\n"
     "window as PNG; F9 starts and stops a recording of the window (an animated PNG).\n"
@@ -31,9 +34,21 @@ const char* const kUsage =
     "  --export DIR        the script's `shot` and `clip` lines write a numbered series of\n"
     "                      captioned pictures into DIR, which DIR/index.md and index.html list\n"
     "  --data DIR          folder holding serv/ and bmp/, whose serv/settings is loaded and saved\n"
+    "  --settings FILE     start from the 200-byte settings file FILE instead of serv/settings, or\n"
+    "                      from the factory settings with 'factory'; FILE is never written, and the\n"
+    "                      saves stay in memory unless --save is given\n"
+    "  --save              headless, the save points (Info tab, shut-down) write serv/settings as the\n"
+    "                      instrument does; without it a headless run reads serv/settings but keeps\n"
+    "                      its saves in memory, so every run starts alike\n"
+    "  --test PATH...      run every *.script under the folders PATH (and each file PATH named), each\n"
+    "                      on a fresh instrument with the factory settings; one line per failing\n"
+    "                      script, then 'N passed, N failed'\n"
+    "  -j N                --test runs N scripts at once, N = 1..256 (default: one per core)\n"
+    "  --junit FILE        --test writes a JUnit XML report into FILE\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
-    "  --rebaseline        headless: each `expect lcd|window|state FILE` of the script writes what it\n"
-    "                      sees into FILE instead of comparing, and the run lists every file written\n"
+    "  --rebaseline        headless and --test: each `expect lcd|window|state FILE` of a script writes\n"
+    "                      what it sees into FILE instead of comparing, and the run lists every file\n"
+    "                      written\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "Where the data is, decided at start: --data DIR if given; else a data folder beside the\n"
@@ -41,6 +56,47 @@ const char* const kUsage =
     "PREFIX/share/tavrix-sim, which is only read, with the settings in the user's own folder,\n"
     "$XDG_DATA_HOME/tavrix-sim (default ~/.local/share/tavrix-sim), made from the factory\n"
     "settings on the first start.\n";
+
+namespace {
+
+bool parseJobs(const std::string& n, int& jobs) {
+    if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int v = std::stoi(n);
+    if (v < 1 || v > kMaxJobs) return false;
+    jobs = v;
+    return true;
+}
+
+// The options that do nothing in the mode chosen, or that contradict each other.
+bool checkCombination(Options& opt, std::string& error) {
+    auto refuse = [&](const std::string& why) {
+        error = why;
+        return false;
+    };
+    if (opt.test) {
+        if (opt.testPaths.empty()) return refuse("--test needs a path: a key script or a folder of *.script files");
+        if (!opt.script.empty()) return refuse("--script does nothing with --test (the scripts are its paths)");
+        if (opt.save) return refuse("--save does nothing with --test (the saves of its scripts stay in memory)");
+        if (opt.headless) return refuse("--headless does nothing with --test (it always runs without a window)");
+        opt.headless = true;
+    } else {
+        if (!opt.testPaths.empty()) return refuse("unknown option '" + opt.testPaths.front() + "'");
+        if (opt.jobs) return refuse("-j does nothing without --test");
+        if (!opt.junit.empty()) return refuse("--junit does nothing without --test");
+    }
+    const char* const mode = opt.test ? "--test" : "--headless";
+    if (opt.headless && !opt.shotsDir.empty()) return refuse(std::string("--shots does nothing with ") + mode);
+    if (opt.headless && !opt.recordScript.empty()) return refuse(std::string("--record-script does nothing with ") + mode);
+    if (!opt.headless && opt.rebaseline) return refuse("--rebaseline does nothing without --headless");
+    if (opt.headless && opt.viewGiven) return refuse(std::string("--view does nothing with ") + mode);
+    if (opt.test && !opt.exportDir.empty())
+        return refuse("--export does nothing with --test (give each script its own run with --export)");
+    if (!opt.headless && opt.save && opt.settings.empty())
+        return refuse("--save does nothing in the window without --settings (the window saves as the instrument does)");
+    return true;
+}
+
+}  // namespace
 
 bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -100,28 +156,33 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
                 error = "--access-code needs exactly four digits, not '" + code + "'";
                 return false;
             }
+        } else if (a == "--settings") {
+            if (!value(opt.settings)) return false;
+            if (opt.settings.empty()) {
+                error = "--settings needs a file or 'factory', not an empty word";
+                return false;
+            }
+        } else if (a == "--save") {
+            opt.save = true;
+        } else if (a == "--test") {
+            opt.test = true;
+        } else if (a == "-j" || (a.size() > 2 && a.compare(0, 2, "-j") == 0 && a[2] != '-')) {
+            std::string n = a.substr(2);
+            if (n.empty() && !value(n)) return false;
+            if (!parseJobs(n, opt.jobs)) {
+                error = "-j needs a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" + n + "'";
+                return false;
+            }
+        } else if (a == "--junit") {
+            if (!value(opt.junit)) return false;
+        } else if (a.empty() || a[0] != '-') {
+            opt.testPaths.push_back(a);
         } else {
             error = "unknown option '" + a + "'";
             return false;
         }
     }
-    if (opt.headless && !opt.shotsDir.empty()) {
-        error = "--shots does nothing with --headless";
-        return false;
-    }
-    if (!opt.headless && opt.rebaseline) {
-        error = "--rebaseline does nothing without --headless";
-        return false;
-    }
-    if (opt.headless && opt.viewGiven) {
-        error = "--view does nothing with --headless";
-        return false;
-    }
-    if (opt.headless && !opt.recordScript.empty()) {
-        error = "--record-script does nothing with --headless";
-        return false;
-    }
-    return true;
+    return checkCombination(opt, error);
 }
 
 std::string executablePath(const char* argv0) {

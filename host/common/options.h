@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/config.h"
 
@@ -22,8 +23,21 @@ struct Options {
     // Where the key script's `shot` and `clip` lines write a manual's steps; empty: none.
     std::string exportDir;
     std::array<uint8_t, 4> accessCode = kDefaultAccessCode;
+
+    // Where the settings come from and go.
+    std::string settings;  // --settings FILE or "factory": the start instead of serv/settings; empty: none
+    bool save = false;     // --save: a headless run's save points write serv/settings
+
+    // The test runner, --test PATH...: every key script under the paths, each on a fresh instrument.
+    bool test = false;
+    std::vector<std::string> testPaths;
+    int jobs = 0;        // -j N: scripts run at once, 1..kMaxJobs; 0: one per core
+    std::string junit;   // --junit FILE: the JUnit XML report; empty: none
     bool rebaseline = false;  // the script's expect lines write what they see into their files
 };
+
+// The most scripts --test runs at once.
+inline constexpr int kMaxJobs = 256;
 
 // Parses argv; on a bad option, or one that does nothing in the mode chosen, returns false with
 // the reason in error.

@@ -1,5 +1,6 @@
 #include "host/common/program_start.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -8,8 +9,27 @@
 #include "host/common/data_location.h"
 #include "host/common/end_signal.h"
 #include "host/common/script.h"
+#include "host/common/settings_start.h"
+#include "host/common/test_runner.h"
 #include "host/common/sim_host.h"
 #include "storage/settings.h"
+
+namespace {
+
+// Where a run's settings come from and where its saves go. The window saves as the instrument
+// does; a headless run, and a run from given settings, keeps its saves in memory unless --save, so
+// that running it again starts alike. --test starts every script from the factory settings.
+bool prepareSettings(const Options& opt) {
+    setSettingsSavesToFile(opt.save || (!opt.headless && opt.settings.empty()));
+    setSavesOverGivenSettings(opt.save);
+    const std::string start = !opt.settings.empty() ? opt.settings : opt.test ? kFactorySettingsWord : "";
+    std::string error;
+    if (start.empty() || startSettingsFromSource(start, error)) return true;
+    std::cerr << "tavrix-sim: " << error << "\n";
+    return false;
+}
+
+}  // namespace
 
 int startProgram(int argc, char** argv, Options& opt) {
     std::string error;
@@ -36,6 +56,7 @@ int startProgram(int argc, char** argv, Options& opt) {
     }
     setDataDir(location.dataDir.c_str());
     setSettingsDir(location.settingsDir.c_str());
+    if (!prepareSettings(opt)) return 2;
     catchEndSignals();
     SimHost::setRunEndingCheck(endSignalCaught);
     return -1;
@@ -64,6 +85,7 @@ int runHeadlessScript(const Options& opt) {
 }  // namespace
 
 int runHeadless(const Options& opt) {
+    if (opt.test) return runTests(opt);
     const int status = runHeadlessScript(opt);
     // Every line ran, but a save failed (said in its line when it happened): the settings the
     // run ends with are not all in the file, which automation must be able to tell.

@@ -9,5 +9,6 @@ int startProgram(int argc, char** argv, Options& opt);
 // The exit status of a headless run whose every line ran but in which a settings save failed.
 inline constexpr int kExitSettingsNotSaved = 3;
 // Runs the key script without a window; returns the exit status: 0, 1 when an expectation failed,
-// 2 for a bad line or script file, kExitSettingsNotSaved.
+// 2 for a bad line or script file, kExitSettingsNotSaved. With --test, runs the test runner instead
+// (host/common/test_runner.h).
 int runHeadless(const Options& opt);

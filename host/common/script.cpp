@@ -20,6 +20,7 @@
 #include "host/capture/record_command.h"
 #include "host/common/script_checks.h"
 #include "host/common/script_run.h"
+#include "host/common/settings_start.h"
 #include "host/common/sim_host.h"
 
 bool openScriptFile(const std::string& path, std::ifstream& in, std::string& why) {
@@ -193,6 +194,18 @@ bool prose(ScriptRun& run, const ScriptLine& line, std::string& error) {
                               : run.manual->note(line.rest, error);
 }
 
+// settings FILE: the instrument starts from the 200-byte settings file FILE (relative to the
+// script's folder), or from the factory settings with 'factory', and keeps its saves in memory
+// unless the run was given --save; the first command only, so that the power-on reads them.
+bool settings(ScriptRun& run, const ScriptLine& line, std::string& error) {
+    if (line.rest.empty()) return error = "settings takes a 200-byte settings file, or 'factory'", false;
+    if (run.commands != 1) return error = "settings must be the first command, before the power-on reads them", false;
+    std::string source = line.rest;
+    if (source != kFactorySettingsWord && !run.hooks.scriptDir.empty() && source[0] != '/')
+        source = run.hooks.scriptDir + "/" + source;
+    return startSettingsFromSource(source, error);
+}
+
 struct CommandRow {
     const char* name;
     ScriptCommand run;
@@ -216,6 +229,7 @@ const CommandRow kCommands[] = {
     {"title", prose},
     {"section", prose},
     {"note", prose},
+    {"settings", settings},
 };
 
 ScriptCommand commandNamed(const std::string& name) {

@@ -159,8 +159,8 @@ TEST_F(StagedInstall, TheManualPageHasEveryOptionOfHelp) {
         << version.out;
 }
 
-// A key script that changes VOP from 87 to 88 on the General page and saves (F4 on the tabs),
-// and one that writes what a later start loaded.
+// A key script that changes VOP from 87 to 88 on the General page and saves (F4 on the tabs; a
+// headless run given --save), and one that writes what a later start loaded.
 const char* const kEditAndSave =
     "hold power 1000\ntap f2\ntap enter\ntap down\ntap enter\ntap up\ntap enter\ntap exit\ntap f4\n";
 const char* const kShowState = "hold power 1000\nstate state.json\n";
@@ -208,7 +208,7 @@ TEST_P(WhereTheDataIs, SettingsAreSavedAndLoadedWhereTheLayoutSays) {
     const std::string command = env(home, envPart) + " '" + exe.string() + "' --headless " + options;
     const auto shareBefore = tree(kShare);
 
-    const Outcome edit = shell(dir, command, kEditAndSave);
+    const Outcome edit = shell(dir, command + " --save", kEditAndSave);
     ASSERT_EQ(edit.status, 0) << edit.err;
     EXPECT_EQ(edit.err, "") << "a first start says nothing";
     const Outcome show = shell(dir, command, kShowState);
@@ -292,7 +292,7 @@ TEST_F(StagedInstall, AnInstallIntoTheUsersOwnFolderKeepsTheSavedSettings) {
     ASSERT_EQ(shell(dir, install).status, 0);
     const std::string exe = " '" + (home / ".local/bin/tavrix-sim").string() + "'";
     const fs::path folder = home / ".local/share/tavrix-sim";
-    Outcome r = shell(dir, env(home) + exe + " --headless", kEditAndSave);
+    Outcome r = shell(dir, env(home) + exe + " --headless --save", kEditAndSave);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string saved = fileText(folder / "serv/settings");

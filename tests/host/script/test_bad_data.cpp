@@ -233,8 +233,9 @@ TEST_P(BadDataFolder, SaysWhatItCouldNotReadAndGoesOnWhereItCan) {
     const fs::path data = dir / "data";
     c.spoil(data);
     // Under a time limit far beyond any normal run, so that a run that hangs (on a named pipe,
-    // say) fails instead of holding the suite.
-    const int status = runProgram("timeout", "120 '" SIM_EXE "' " + dataArg(), replaced(c.script, data));
+    // say) fails instead of holding the suite. The save points write the folder, as the
+    // instrument's do.
+    const int status = runProgram("timeout", "120 '" SIM_EXE "' " + dataArg() + " --save", replaced(c.script, data));
     EXPECT_EQ(status, c.status) << errText;
     std::string expected;
     for (const std::string& line : c.errLines) expected += replaced(line, data) + "\n";

@@ -29,7 +29,7 @@ TEST_F(EndToEnd, ScriptFileAndDefaultDataFolder) {
 TEST_F(EndToEnd, InfoTabSavesIntoTheDataFolder) {
     const auto settings = dir / "data" / "serv" / "settings";
     std::filesystem::remove(settings);
-    ASSERT_EQ(sim(dataArg(), "hold power 1000\ntap f4\n"), 0) << errText;
+    ASSERT_EQ(sim(dataArg() + " --save", "hold power 1000\ntap f4\n"), 0) << errText;
     EXPECT_EQ(std::filesystem::file_size(settings), 200u);
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "serv" / "settings.new"));
 }

@@ -152,7 +152,7 @@ TEST_F(AccessCodeOption, ConfiguredCodeOpensTheCalibrationPage) {
                                    std::filesystem::copy_options::overwrite_existing);
         const std::string script = "hold power 1000\ntap f2\ntap up\ntap enter\n" + codeLines(c.entered) +
                                    "tap enter\ntap enter\ntap up\ntap enter\ntap exit\ntap exit\ntap f4\n";
-        ASSERT_EQ(sim(dataArg() + " --access-code 2468", script), 0) << errText;
+        ASSERT_EQ(sim(dataArg() + " --save --access-code 2468", script), 0) << errText;
         EXPECT_EQ(savedTunerOffset(), c.savedOffset) << "code entered " << c.entered;
     }
 }

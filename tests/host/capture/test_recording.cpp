@@ -47,8 +47,9 @@ Picture manyColours(int w, int h, int n) {
     return p;
 }
 
-std::unique_ptr<FrameWriter> openWriter(const Format& f, std::FILE* file, int w, int h, std::string& error) {
-    return f.unitMs == 10 ? openGifWriter(file, w, h, error) : openApngWriter(file, w, h, error);
+std::unique_ptr<FrameWriter> openWriter(const Format& f, std::FILE* file, const std::string& path, int w, int h,
+                                        std::string& error) {
+    return f.unitMs == 10 ? openGifWriter(file, w, h, error) : openApngWriter(file, path, w, h, error);
 }
 
 class Recording : public ProgramTest {
@@ -66,7 +67,7 @@ protected:
         const int w = frames[0].picture->w, h = frames[0].picture->h;
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
         if (!file) return {};
-        auto writer = openWriter(f, file.get(), w, h, error);
+        auto writer = openWriter(f, file.get(), path, w, h, error);
         if (!writer) return {};
         for (const Written& fr : frames) {
             const Picture& p = *fr.picture;

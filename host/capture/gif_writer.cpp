@@ -120,63 +120,88 @@ public:
 private:
     bool write() { return std::fwrite(out_.data(), 1, out_.size(), f_) == out_.size(); }
 
+    // A run of at most this many kept pixels between two changed ones of a row is written as its
+    // colours: a trace redrawn every frame then stays strings that the LZW table meets again,
+    // where transparent pixels would cut them up (on ten minutes of the return analyzer the file
+    // is 7 % smaller than with every kept pixel transparent).
+    static constexpr int kShortRun = 8;
+
     // The part's pixels as indices of `table` into first_ and other_, with transparent_ and
-    // codeSize_ for them; false when the table overflows. A pixel the file shows already is the
-    // transparent index in first_ and, where the table holds its colour in reach of the code size,
+    // codeSize_ for them; false when the table overflows. A pixel the file shows already (kept) is
+    // the transparent index in first_ and, where the table holds its colour within the code size,
     // that colour's index in other_; every other pixel is its colour's index in both.
     bool mapFrame(const uint32_t* px, size_t pitch, Rect part, ColourTable& table) {
         const size_t n = size_t(part.w) * part.h;
         first_.resize(n);
         other_.resize(n);
+        kept_.assign(n, 0);
         bool used[ColourTable::kMax] = {};
         int maxIndex = 0;
+        transparent_ = -1;
         bool anyKept = false;
-        for (bool opaque : {false, true}) {
+        if (frames_ > 0) {
+            for (int y = 0; y < part.h; ++y) {
+                const uint32_t* row = px + size_t(y) * pitch;
+                const uint32_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
+                uint8_t* kept = &kept_[size_t(y) * part.w];
+                unsigned any = 0;
+                for (int x = 0; x < part.w; ++x) any |= kept[x] = ((row[x] ^ shown[x]) & 0xFFFFFF) == 0;
+                anyKept |= any != 0;
+            }
+        }
+        for (;;) {
             uint32_t last = ~0u;
             int lastIndex = 0;
             size_t k = 0;
             for (int y = 0; y < part.h; ++y) {
                 const uint32_t* row = px + size_t(y) * pitch;
-                const uint32_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
                 for (int x = 0; x < part.w; ++x, ++k) {
+                    if (kept_[k]) continue;
                     const uint32_t c = row[x] & 0xFFFFFF;
-                    other_[k] = 0;
-                    if (!opaque && frames_ > 0 && c == shown[x]) {
-                        other_[k] = 1;  // kept: decided below
-                        anyKept = true;
-                        continue;
-                    }
                     if (c != last) {
                         lastIndex = table.indexOf(c);
                         if (lastIndex < 0) return false;
                         last = c;
                         used[lastIndex] = true;
-                        if (lastIndex > maxIndex) maxIndex = lastIndex;
+                        maxIndex = std::max(maxIndex, lastIndex);
                     }
-                    first_[k] = uint8_t(lastIndex);
+                    first_[k] = other_[k] = uint8_t(lastIndex);
                 }
             }
-            transparent_ = -1;
             if (!anyKept) break;
             for (int i = 0; i < ColourTable::kMax && transparent_ < 0; ++i)
                 if (!used[i]) transparent_ = i;
             if (transparent_ >= 0) break;
             // The changed pixels use every index: the kept ones are written as their colours.
+            kept_.assign(n, 0);
             anyKept = false;
         }
         codeSize_ = bitsFor(std::max(maxIndex, transparent_));
+        if (transparent_ < 0) return true;
         const int limit = 1 << codeSize_;
-        size_t k = 0;
+        uint32_t last = ~0u;
+        int own = -1;
         for (int y = 0; y < part.h; ++y) {
             const uint32_t* row = px + size_t(y) * pitch;
-            for (int x = 0; x < part.w; ++x, ++k) {
-                if (other_[k] == 0) {
-                    other_[k] = first_[k];
+            const size_t at = size_t(y) * part.w;
+            for (int x = 0; x < part.w;) {
+                if (!kept_[at + x]) {
+                    ++x;
                     continue;
                 }
-                const int own = table.find(row[x] & 0xFFFFFF);
-                first_[k] = uint8_t(transparent_);
-                other_[k] = uint8_t(own >= 0 && own < limit ? own : transparent_);
+                int end = x;
+                while (end < part.w && kept_[at + end]) ++end;
+                const bool shortRun = x > 0 && end < part.w && end - x <= kShortRun;
+                for (; x < end; ++x) {
+                    const uint32_t c = row[x] & 0xFFFFFF;
+                    if (c != last) {
+                        own = table.find(c);
+                        if (own >= limit) own = -1;
+                        last = c;
+                    }
+                    first_[at + x] = uint8_t(own >= 0 && shortRun ? own : transparent_);
+                    other_[at + x] = uint8_t(own >= 0 ? own : transparent_);
+                }
             }
         }
         return true;
@@ -190,8 +215,9 @@ private:
     int transparent_ = -1, codeSize_ = 2;
     uint32_t frames_ = 0;
     LzwEncoder lzw_;
-    // Reused from frame to frame: a frame's two choices of index per pixel, and the bytes to write.
-    std::vector<uint8_t> first_, other_, out_;
+    // Reused from frame to frame: a frame's two choices of index per pixel, which of its pixels
+    // the file shows already, and the bytes to write.
+    std::vector<uint8_t> first_, other_, kept_, out_;
 };
 
 }  // namespace

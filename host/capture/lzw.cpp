@@ -9,9 +9,6 @@
 
 namespace {
 constexpr int kMaxCode = 4095;
-// How many times a string's match may try both codes of a pixel: a few tries find most of what
-// trying every branch would, at a fraction of its time.
-constexpr int kBranchTries = 4;
 }  // namespace
 
 void LzwEncoder::clearTable() {
@@ -29,24 +26,19 @@ void LzwEncoder::put(int code) {
     }
 }
 
-size_t LzwEncoder::extend(int code, size_t i, int& budget, int& last) const {
-    size_t length = 0;
+// Follows known strings greedily: a pixel with two codes takes the transparent one when the table
+// knows that string, else its colour's.
+size_t LzwEncoder::extend(int code, size_t i, int& last) const {
+    const size_t start = i;
     last = code;
     for (; i < n_; ++i) {
         const uint16_t* row = &child_[size_t(last) * alphabet_];
-        const int a = row[first_[i]], b = other_[i] != first_[i] ? row[other_[i]] : 0;
-        if (a && b && budget > 0) {
-            --budget;
-            int lastA, lastB;
-            const size_t la = extend(a, i + 1, budget, lastA), lb = extend(b, i + 1, budget, lastB);
-            last = la >= lb ? lastA : lastB;
-            return length + 1 + std::max(la, lb);
-        }
-        if (!a && !b) break;
-        last = a ? a : b;
-        ++length;
+        int next = row[first_[i]];
+        if (!next && other_[i] != first_[i]) next = row[other_[i]];
+        if (!next) break;
+        last = next;
     }
-    return length;
+    return i - start;
 }
 
 void LzwEncoder::encode(const uint8_t* first, const uint8_t* other, size_t n, int codeSize, std::vector<uint8_t>& out) {
@@ -71,8 +63,8 @@ void LzwEncoder::encode(const uint8_t* first, const uint8_t* other, size_t n, in
     };
     int code = n ? first[0] : 0;
     for (size_t i = 1; n && i <= n;) {
-        int budget = kBranchTries, last;
-        i += extend(code, i, budget, last);
+        int last;
+        i += extend(code, i, last);
         emit(last);
         if (i >= n) break;
         const int p = first[i];

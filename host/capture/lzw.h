@@ -1,6 +1,6 @@
 // The LZW compression of GIF image data, with pixels that may take either of two codes: a pixel
-// the frame leaves unchanged can be the transparent index or its own colour's, whichever makes
-// the longer string of codes already known.
+// the frame leaves unchanged can be the transparent index or its own colour's, whichever continues
+// a string the table knows.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,9 @@ public:
     void encode(const uint8_t* first, const uint8_t* other, size_t n, int codeSize, std::vector<uint8_t>& out);
 
 private:
-    // The longest string of known codes from `code` over pixels [i, n): its length and last code.
-    size_t extend(int code, size_t i, int& budget, int& last) const;
+    // The string of known codes from `code` over pixels [i, n): how many pixels it takes, and its
+    // code.
+    size_t extend(int code, size_t i, int& last) const;
     void put(int code);
     void clearTable();
 

@@ -34,6 +34,28 @@ verdict="within its budget"
 echo
 echo "headless: 10 min of the return analyzer (6,000 frames) and one PNG in $best ms (best of 3; budget 1000 ms): $verdict"
 
+# Recordings: the same ten minutes recorded as a GIF and as an animated PNG (best of 3 each). Each
+# file must be smaller than gifsicle -O2's GIF of the same frames (5,053,256 bytes) and be written
+# in under 970 ms, a third of the 2.91 s gifsicle takes.
+rec_limit_bytes=5053256
+rec_limit_ms=970
+for ending in gif apng; do
+  sed "s/^wait 600000\$/record recording.$ending\nwait 600000\nstop/" "$script" > "$work/record-$ending.script"
+  best=
+  for _ in 1 2 3; do
+    t0=$(date +%s%N)
+    (cd "$work" && "$sim" --headless --data "$work/data" --script "$work/record-$ending.script") || { status=1; break; }
+    t=$((($(date +%s%N) - t0) / 1000000))
+    [ -z "$best" ] || [ "$t" -lt "$best" ] && best=$t
+  done
+  size=$(stat -c %s "$work/recording.$ending" 2>/dev/null || echo 0)
+  verdict="within its limits"
+  { [ -n "$best" ] && [ "$best" -lt "$rec_limit_ms" ] && [ "$size" -gt 0 ] && [ "$size" -lt "$rec_limit_bytes" ]; } ||
+    { verdict="OVER"; status=1; }
+  printf 'recording: 10 min of the return analyzer as %s: %s bytes in %s ms (best of 3; limits %s bytes, %s ms): %s\n' \
+    "$(tr a-z A-Z <<<"$ending")" "$size" "${best:-?}" "$rec_limit_bytes" "$rec_limit_ms" "$verdict"
+done
+
 # The start: the CPU time (user + system) of a whole headless run of the empty script.
 if cpu=$(build/bench/bench/child_cpu 30 "$sim" --headless --data "$work/data"); then
   read -r cpu_best cpu_median <<<"$cpu"

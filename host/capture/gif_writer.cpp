@@ -1,171 +1,231 @@
 #include "host/capture/gif_writer.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
+#include "host/capture/colour_table.h"
+#include "host/capture/lzw.h"
+
+// The file (numbers little-endian):
+//   "GIF89a", the screen descriptor: width, height (2 bytes each), flags, background 0, aspect 0
+//   the global colour table: 256 entries reserved; at the end the table of 2^k entries used and,
+//     in the rest of the reserved bytes, a comment extension of spaces that readers skip
+//   the application extension that plays the file in a loop (NETSCAPE2.0, count 0: for ever)
+//   per frame: the graphic control extension (disposal "do not dispose", the delay, the
+//     transparent index), the image descriptor (rectangle, own colour table if any), the LZW data
+//   the trailer 0x3B
+
 namespace {
 
-// Colours to table indices, for one table of at most 256 colours: open addressing over 1024 slots,
-// so that a lookup takes a step or two and nothing is allocated per frame.
-class ColourTable {
-public:
-    void clear() {
-        std::fill(std::begin(keys_), std::end(keys_), 0u);
-        count_ = 0;
-    }
-    // The index of colour c (0x00RRGGBB), added when new; -1 when it is new and the table is full.
-    int indexOf(uint32_t c) {
-        const uint32_t key = c | kUsed;
-        for (uint32_t s = (c * 2654435761u) >> 22;; s = (s + 1) & (kSlots - 1)) {
-            if (keys_[s] == key) return index_[s];
-            if (keys_[s] != 0) continue;
-            if (count_ == 256) return -1;
-            keys_[s] = key;
-            index_[s] = uint8_t(count_);
-            colours_[count_] = c;
-            return count_++;
-        }
-    }
-    int count() const { return count_; }
-    uint32_t colour(int i) const { return colours_[i]; }
+constexpr long kFlagsOffset = 10, kGlobalTableOffset = 13;
+constexpr size_t kReserved = 3 * 256;
 
-private:
-    static constexpr uint32_t kUsed = 1u << 24;  // marks a taken slot (colours use 24 bits)
-    static constexpr int kSlots = 1024;
-    uint32_t keys_[kSlots] = {};
-    uint8_t index_[kSlots] = {};
-    uint32_t colours_[256] = {};
-    int count_ = 0;
-};
-
-int putBytes(GifFileType* gif, const GifByteType* bytes, int n) {
-    return int(std::fwrite(bytes, 1, size_t(n), static_cast<std::FILE*>(gif->UserData)));
+void putU16(std::vector<uint8_t>& out, int v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
 }
-
-// Where the global colour table starts: after the 6-byte signature and the 7-byte screen
-// descriptor. Its 256 entries are reserved when the file is opened and written at the end, when
-// every colour the frames took from it is known.
-constexpr long kGlobalTableOffset = 13;
+void putColours(std::vector<uint8_t>& out, const ColourTable& table, int entries) {
+    for (int i = 0; i < entries; ++i) {
+        const uint32_t c = i < table.count() ? table.colour(i) : 0;
+        for (int s = 16; s >= 0; s -= 8) out.push_back(uint8_t(c >> s));
+    }
+}
+// The bits of an index up to `maxIndex`, at least 2 (GIF's smallest code size).
+int bitsFor(int maxIndex) {
+    int bits = 2;
+    while ((1 << bits) <= maxIndex) ++bits;
+    return bits;
+}
 
 class GifWriter : public FrameWriter {
 public:
-    GifWriter(std::FILE* f, GifFileType* gif) : f_(f), gif_(gif) {}
-    ~GifWriter() override {
-        if (gif_) EGifCloseFile(gif_, nullptr);
-    }
+    GifWriter(std::FILE* f, int w, int h) : f_(f), w_(w), h_(h), canvas_(size_t(w) * h) {}
     int delayUnitMs() const override { return 10; }
+
+    bool start() {
+        out_.assign({'G', 'I', 'F', '8', '9', 'a'});
+        putU16(out_, w_);
+        putU16(out_, h_);
+        out_.insert(out_.end(), {0xF7, 0, 0});  // a global table of 256 entries, for now
+        out_.resize(out_.size() + kReserved);
+        out_.insert(out_.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
+        return write();
+    }
 
     bool addFrame(const uint32_t* px, size_t pitch, Rect part, int delay, std::string& error) override {
         errno = 0;
-        indices_.resize(size_t(part.w) * part.h);
         // The file's table first; a frame bringing more colours than it has room for gets a table
-        // of its own, and its colours stay out of the file's.
-        const bool own = !mapColours(px, pitch, part, global_);
+        // of its own.
+        const bool own = !mapFrame(px, pitch, part, global_);
         if (own) {
             local_.clear();
-            if (!mapColours(px, pitch, part, local_)) {
+            if (!mapFrame(px, pitch, part, local_)) {
                 error = "more than 256 colours in one frame, which a GIF cannot show exactly";
                 return false;
             }
+        } else if (codeSize_ > globalBits_) {
+            globalBits_ = codeSize_;
         }
-        GraphicsControlBlock gcb{};
-        gcb.DisposalMode = DISPOSE_DO_NOT;
-        gcb.DelayTime = delay;
-        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType ext[4];
-        EGifGCBToExtension(&gcb, ext);
-        bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
-        ColorMapObject* map = nullptr;
-        if (own) {
-            int size = 2;
-            while (size < local_.count()) size *= 2;
-            map = GifMakeMapObject(size, nullptr);
-            ok = ok && map;
-            for (int i = 0; map && i < local_.count(); ++i) map->Colors[i] = rgb(local_.colour(i));
+        out_.assign({0x21, 0xF9, 4, uint8_t(1 << 2 | (transparent_ >= 0 ? 1 : 0))});  // do not dispose
+        putU16(out_, delay);
+        out_.insert(out_.end(), {uint8_t(transparent_ >= 0 ? transparent_ : 0), 0});
+        out_.push_back(0x2C);
+        for (int v : {part.x, part.y, part.w, part.h}) putU16(out_, v);
+        out_.push_back(own ? uint8_t(0x80 | (codeSize_ - 1)) : 0);
+        if (own) putColours(out_, local_, 1 << codeSize_);
+        lzw_.encode(first_.data(), other_.data(), first_.size(), codeSize_, out_);
+        for (int y = 0; y < part.h; ++y) {
+            const uint32_t* row = px + size_t(y) * pitch;
+            uint32_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
+            for (int x = 0; x < part.w; ++x) shown[x] = row[x] & 0xFFFFFF;
         }
-        // giflib keeps a copy of the last frame's own table and, given none, drops it unfreed.
-        if (!map && gif_->Image.ColorMap) {
-            GifFreeMapObject(gif_->Image.ColorMap);
-            gif_->Image.ColorMap = nullptr;
+        ++frames_;
+        if (!write()) {
+            error = "cannot write the file (" + writeReason() + ")";
+            return false;
         }
-        ok = ok && EGifPutImageDesc(gif_, part.x, part.y, part.w, part.h, false, map) == GIF_OK;
-        if (map) GifFreeMapObject(map);
-        for (int y = 0; ok && y < part.h; ++y) ok = EGifPutLine(gif_, &indices_[size_t(y) * part.w], part.w) == GIF_OK;
-        if (!ok) error = "cannot write the file (" + writeReason() + ")";
-        return ok;
+        return true;
     }
 
     bool finish(std::string& error) override {
         errno = 0;
-        bool ok = EGifCloseFile(gif_, nullptr) == GIF_OK;
-        gif_ = nullptr;
-        GifByteType table[256 * 3] = {};
-        for (int i = 0; i < global_.count(); ++i) {
-            const GifColorType c = rgb(global_.colour(i));
-            table[3 * i] = c.Red;
-            table[3 * i + 1] = c.Green;
-            table[3 * i + 2] = c.Blue;
+        out_.assign({0x3B});
+        bool ok = write();
+        const uint8_t flags = uint8_t(0xF0 | (globalBits_ - 1));
+        ok = ok && std::fseek(f_, kFlagsOffset, SEEK_SET) == 0 && std::fwrite(&flags, 1, 1, f_) == 1;
+        out_.clear();
+        putColours(out_, global_, 1 << globalBits_);
+        if (out_.size() < kReserved) {
+            // The rest of the reserved bytes: a comment of spaces, in sub-blocks of at most 255
+            // bytes (each after its length), none of them empty, and the terminator.
+            out_.insert(out_.end(), {0x21, 0xFE});
+            size_t left = kReserved - out_.size() - 1;
+            while (left > 0) {
+                size_t n = std::min<size_t>(255, left - 1);
+                if (left - (n + 1) == 1) --n;
+                out_.push_back(uint8_t(n));
+                out_.insert(out_.end(), n, ' ');
+                left -= n + 1;
+            }
+            out_.push_back(0);
         }
-        ok = ok && std::fseek(f_, kGlobalTableOffset, SEEK_SET) == 0 &&
-             std::fwrite(table, 1, sizeof table, f_) == sizeof table;
+        ok = ok && std::fseek(f_, kGlobalTableOffset, SEEK_SET) == 0 && write();
         ok = ok && std::fflush(f_) == 0;
         if (!ok) error = writeReason();
         return ok;
     }
 
 private:
-    static GifColorType rgb(uint32_t c) { return {GifByteType(c >> 16), GifByteType(c >> 8), GifByteType(c)}; }
+    bool write() { return std::fwrite(out_.data(), 1, out_.size(), f_) == out_.size(); }
 
-    // The part's pixels as indices of `table` into indices_; false when the table overflows.
-    bool mapColours(const uint32_t* px, size_t pitch, Rect part, ColourTable& table) {
+    // A run of at most this many kept pixels between two changed ones of a row is written as its
+    // colours: a trace redrawn every frame then stays strings that the LZW table meets again,
+    // where transparent pixels would cut them up (on ten minutes of the return analyzer the file
+    // is 7 % smaller than with every kept pixel transparent).
+    static constexpr int kShortRun = 8;
+
+    // The part's pixels as indices of `table` into first_ and other_, with transparent_ and
+    // codeSize_ for them; false when the table overflows. A pixel the file shows already (kept) is
+    // the transparent index in first_ and, where the table holds its colour within the code size,
+    // that colour's index in other_; every other pixel is its colour's index in both.
+    bool mapFrame(const uint32_t* px, size_t pitch, Rect part, ColourTable& table) {
+        const size_t n = size_t(part.w) * part.h;
+        first_.resize(n);
+        other_.resize(n);
+        kept_.assign(n, 0);
+        bool used[ColourTable::kMax] = {};
+        int maxIndex = 0;
+        transparent_ = -1;
+        bool anyKept = false;
+        if (frames_ > 0) {
+            for (int y = 0; y < part.h; ++y) {
+                const uint32_t* row = px + size_t(y) * pitch;
+                const uint32_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
+                uint8_t* kept = &kept_[size_t(y) * part.w];
+                unsigned any = 0;
+                for (int x = 0; x < part.w; ++x) any |= kept[x] = ((row[x] ^ shown[x]) & 0xFFFFFF) == 0;
+                anyKept |= any != 0;
+            }
+        }
+        for (;;) {
+            uint32_t last = ~0u;
+            int lastIndex = 0;
+            size_t k = 0;
+            for (int y = 0; y < part.h; ++y) {
+                const uint32_t* row = px + size_t(y) * pitch;
+                for (int x = 0; x < part.w; ++x, ++k) {
+                    if (kept_[k]) continue;
+                    const uint32_t c = row[x] & 0xFFFFFF;
+                    if (c != last) {
+                        lastIndex = table.indexOf(c);
+                        if (lastIndex < 0) return false;
+                        last = c;
+                        used[lastIndex] = true;
+                        maxIndex = std::max(maxIndex, lastIndex);
+                    }
+                    first_[k] = other_[k] = uint8_t(lastIndex);
+                }
+            }
+            if (!anyKept) break;
+            for (int i = 0; i < ColourTable::kMax && transparent_ < 0; ++i)
+                if (!used[i]) transparent_ = i;
+            if (transparent_ >= 0) break;
+            // The changed pixels use every index: the kept ones are written as their colours.
+            kept_.assign(n, 0);
+            anyKept = false;
+        }
+        codeSize_ = bitsFor(std::max(maxIndex, transparent_));
+        if (transparent_ < 0) return true;
+        const int limit = 1 << codeSize_;
         uint32_t last = ~0u;
-        int lastIndex = 0;
-        GifPixelType* out = indices_.data();
+        int own = -1;
         for (int y = 0; y < part.h; ++y) {
             const uint32_t* row = px + size_t(y) * pitch;
-            for (int x = 0; x < part.w; ++x) {
-                const uint32_t c = row[x] & 0xFFFFFF;
-                if (c != last) {
-                    lastIndex = table.indexOf(c);
-                    if (lastIndex < 0) return false;
-                    last = c;
+            const size_t at = size_t(y) * part.w;
+            for (int x = 0; x < part.w;) {
+                if (!kept_[at + x]) {
+                    ++x;
+                    continue;
                 }
-                *out++ = GifPixelType(lastIndex);
+                int end = x;
+                while (end < part.w && kept_[at + end]) ++end;
+                const bool shortRun = x > 0 && end < part.w && end - x <= kShortRun;
+                for (; x < end; ++x) {
+                    const uint32_t c = row[x] & 0xFFFFFF;
+                    if (c != last) {
+                        own = table.find(c);
+                        if (own >= limit) own = -1;
+                        last = c;
+                    }
+                    first_[at + x] = uint8_t(own >= 0 && shortRun ? own : transparent_);
+                    other_[at + x] = uint8_t(own >= 0 ? own : transparent_);
+                }
             }
         }
         return true;
     }
 
     std::FILE* f_;
-    GifFileType* gif_;
+    int w_, h_;
+    std::vector<uint32_t> canvas_;  // what the file shows so far, 0x00RRGGBB
     ColourTable global_, local_;
-    std::vector<GifPixelType> indices_;  // one frame's part, kept for the next
+    int globalBits_ = 1;  // the global table has 2^globalBits_ entries
+    int transparent_ = -1, codeSize_ = 2;
+    uint32_t frames_ = 0;
+    LzwEncoder lzw_;
+    // Reused from frame to frame: a frame's two choices of index per pixel, which of its pixels
+    // the file shows already, and the bytes to write.
+    std::vector<uint8_t> first_, other_, kept_, out_;
 };
 
 }  // namespace
 
 std::unique_ptr<FrameWriter> openGifWriter(std::FILE* f, int w, int h, std::string& error) {
     errno = 0;
-    GifFileType* gif = EGifOpen(f, putBytes, nullptr);
-    if (!gif) {
-        error = writeReason();
-        return nullptr;
-    }
-    auto writer = std::make_unique<GifWriter>(f, gif);
-    EGifSetGifVersion(gif, true);
-    ColorMapObject* reserved = GifMakeMapObject(256, nullptr);
-    bool ok = reserved && EGifPutScreenDesc(gif, w, h, 8, 0, reserved) == GIF_OK;
-    if (reserved) GifFreeMapObject(reserved);
-    // Played in a loop: the application extension that says so, with a count of 0 (for ever).
-    const GifByteType loop[3] = {1, 0, 0};
-    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
-         EGifPutExtensionTrailer(gif) == GIF_OK;
-    if (!ok) {
+    auto writer = std::make_unique<GifWriter>(f, w, h);
+    if (!writer->start()) {
         error = writeReason();
         return nullptr;
     }

@@ -1,5 +1,8 @@
-// Animated GIF files through giflib: one colour table for the whole file while the colours fit,
-// a frame's own table when they no longer do; delays in centiseconds; played in a loop.
+// Animated GIF files: one colour table for the whole file while the colours fit, sized at the end
+// to the colours used (the next power of two), and a frame's own table when they no longer fit.
+// The pixels of a frame's rectangle that it does not change are transparent (an index the frame's
+// changed pixels do not use), each frame drawn over the one before; delays in centiseconds;
+// played in a loop.
 #pragma once
 #include <cstdio>
 #include <memory>

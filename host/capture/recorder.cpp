@@ -86,7 +86,7 @@ std::unique_ptr<Recorder> Recorder::start(SimHost& host, const std::string& path
         error = cannotWrite(path, why);
         return nullptr;
     }
-    auto writer = gif ? openGifWriter(output->stream(), w, h, why) : openApngWriter(output->stream(), w, h, why);
+    auto writer = gif ? openGifWriter(output->stream(), w, h, why) : openApngWriter(output->stream(), output->tempPath(), w, h, why);
     if (!writer) {
         error = cannotWrite(path, why);
         return nullptr;

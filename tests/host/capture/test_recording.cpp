@@ -47,8 +47,9 @@ Picture manyColours(int w, int h, int n) {
     return p;
 }
 
-std::unique_ptr<FrameWriter> openWriter(const Format& f, std::FILE* file, int w, int h, std::string& error) {
-    return f.unitMs == 10 ? openGifWriter(file, w, h, error) : openApngWriter(file, w, h, error);
+std::unique_ptr<FrameWriter> openWriter(const Format& f, std::FILE* file, const std::string& path, int w, int h,
+                                        std::string& error) {
+    return f.unitMs == 10 ? openGifWriter(file, w, h, error) : openApngWriter(file, path, w, h, error);
 }
 
 class Recording : public ProgramTest {
@@ -66,7 +67,7 @@ protected:
         const int w = frames[0].picture->w, h = frames[0].picture->h;
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
         if (!file) return {};
-        auto writer = openWriter(f, file.get(), w, h, error);
+        auto writer = openWriter(f, file.get(), path, w, h, error);
         if (!writer) return {};
         for (const Written& fr : frames) {
             const Picture& p = *fr.picture;
@@ -149,6 +150,105 @@ TEST_F(Recording, GifFramesWhoseColoursOverflowTheFilesTableBringTheirOwn) {
     EXPECT_TRUE(a.frames[0].shown.px == p0.px);
     EXPECT_TRUE(a.frames[1].shown.px == p1.px);
     EXPECT_TRUE(a.frames[2].shown.px == p2.px);
+}
+
+// The file's own description of its pixels: the animated PNG's bit depth and colour type (IHDR),
+// the GIF's global colour table size.
+struct PngKind {
+    int depth, colourType;
+    bool operator==(const PngKind&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, PngKind k) { return o << "depth " << k.depth << ", type " << k.colourType; }
+PngKind pngKind(const std::string& path) {
+    const std::string b = fileText(path);
+    return b.size() > 25 ? PngKind{uint8_t(b[24]), uint8_t(b[25])} : PngKind{};
+}
+int gifTableEntries(const std::string& path) {
+    const std::string b = fileText(path);
+    return b.size() > 10 && (b[10] & 0x80) ? 2 << (b[10] & 7) : 0;
+}
+
+// A recording whose colours so far number counts[k] after frame k: frame 0 shows counts[0]
+// colours, each later frame paints the next new colours over pixels from `at` on.
+std::vector<Picture> growingColours(int w, int h, const std::vector<int>& counts, int at) {
+    auto colour = [](int k) { return (uint32_t(k) * 0x010307u ^ 0x00A05C11u) & 0xFFFFFFu; };
+    std::vector<Picture> pictures{filled(w, h, 0)};
+    for (int i = 0; i < w * h; ++i) pictures[0].px[size_t(i)] = colour(i % counts[0]);
+    for (size_t k = 1; k < counts.size(); ++k) {
+        pictures.push_back(pictures.back());
+        for (int j = 0; j < counts[k] - counts[k - 1]; ++j) pictures.back().px[size_t(at + j)] = colour(counts[k - 1] + j);
+    }
+    return pictures;
+}
+
+TEST_F(Recording, TheApngPaletteTakesTheSmallestDepthAndTheFileIsReencodedWhenItsColoursOutgrowIt) {
+    struct Case {
+        const char* what;
+        std::vector<int> counts;
+        PngKind kind;
+    };
+    const Case cases[] = {
+        {"one colour", {1}, {1, 3}},
+        {"three", {3}, {2, 3}},
+        {"four: the transparent entry takes the fourth", {4}, {4, 3}},
+        {"a brightness change doubles 8 colours to 16", {8, 16}, {8, 3}},
+        {"from 1 bit to 2, 4 and 8", {1, 2, 5, 40}, {8, 3}},
+        {"255 colours", {100, 255}, {8, 3}},
+        {"256 no longer fit: RGB", {100, 256}, {8, 2}},
+        {"from 2 bits to RGB", {2, 10, 300}, {8, 2}},
+        {"RGB from the start", {300}, {8, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Picture> pictures = growingColours(40, 30, c.counts, 437);
+        std::vector<Written> frames;
+        for (size_t k = 0; k < pictures.size(); ++k)
+            frames.push_back({&pictures[k], k == 0 ? Rect{0, 0, 40, 30} : Rect{0, 10, 40, 20}, int(10 + k)});
+        frames.push_back({&pictures.back(), {0, 0, 1, 1}, 3});  // a frame that changes nothing
+        std::string error;
+        const DecodedAnimation a = writeAndDecode(kFormats[1], frames, error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(a.error, "");
+        EXPECT_EQ(pngKind(at("w.apng")), c.kind);
+        ASSERT_EQ(a.frames.size(), frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_TRUE(a.frames[i].shown.px == frames[i].picture->px) << "frame " << i;
+            EXPECT_EQ(a.frames[i].stored, frames[i].part) << "frame " << i;
+            EXPECT_EQ(a.frames[i].durationMs, frames[i].delay) << "frame " << i;
+        }
+        // libpng, which knows no animation, shows the first frame.
+        int w, h;
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(readPng(at("w.apng"), w, h, px));
+        EXPECT_TRUE(px == pictures[0].px);
+    }
+}
+
+TEST_F(Recording, TheGifColourTableIsSizedToTheColoursUsed) {
+    struct Case {
+        const char* what;
+        std::vector<int> counts;
+        int entries;
+    };
+    const Case cases[] = {
+        {"three colours", {3}, 4},        {"five", {5}, 8},
+        {"eight, then kept pixels", {8, 8}, 8}, {"eight and one more", {8, 9}, 16},
+        {"200", {100, 200}, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Picture> pictures = growingColours(40, 30, c.counts, 437);
+        if (c.counts.size() > 1 && c.counts[1] == c.counts[0]) fill(pictures[1], {3, 12, 5, 4}, pictures[0].px[0]);
+        std::vector<Written> frames;
+        for (size_t k = 0; k < pictures.size(); ++k)
+            frames.push_back({&pictures[k], k == 0 ? Rect{0, 0, 40, 30} : Rect{0, 10, 40, 20}, 5});
+        std::string error;
+        const DecodedAnimation a = writeAndDecode(kFormats[0], frames, error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(a.frames.size(), frames.size()) << a.error;
+        EXPECT_EQ(gifTableEntries(at("w.gif")), c.entries);
+        for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(a.frames[i].shown.px == frames[i].picture->px) << i;
+    }
 }
 
 // ---- Frames on the clock ----
@@ -466,7 +566,8 @@ TEST_F(Recording, TenSecondsOfTheReturnAnalyzerAreSmallAndShowTheLcdFrameForFram
         SCOPED_TRACE(f.ending);
         const std::string path = at(std::string("rtn") + f.ending);
         ASSERT_EQ(sim(dataArg(), reach + "record " + path + "\nwait 10000\nstop\n"), 0) << errText;
-        EXPECT_LT(std::filesystem::file_size(path), 300000u);
+        // About 800 bytes a sweep, the first frame whole: a tenth of what RGB frames would take.
+        EXPECT_LT(std::filesystem::file_size(path), 110000u);
         const DecodedAnimation a = decode(path);
         ASSERT_EQ(a.error, "");
         EXPECT_EQ(a.frames.size(), 100u) << "a new sweep every 100 ms";

@@ -19,6 +19,12 @@
 //   title TEXT | section TEXT | note TEXT
 //                               the manual's heading, a section heading, a paragraph; without an
 //                               export folder they write nothing (host/capture/manual_export.h)
+//   expect lcd|window FILE.png | expect state FILE.json | expect PATH VALUE [TOLERANCE]
+//   wait until PATH VALUE [TOLERANCE] max MS
+//                               checks of what is shown (host/common/script_checks.h); a failed one
+//                               is reported and the script runs on, ending with status 1
+//   settings FILE | settings factory
+//                               the first command only: the power-on reads these settings
 // KEY is power exit enter left right down up f1 f2 f3 f4, or an index 0..10. Blank lines and
 // lines starting with '#' are skipped. A line longer than kMaxScriptLineBytes or holding a NUL
 // byte is a bad line.

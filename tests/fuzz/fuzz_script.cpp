@@ -254,6 +254,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clearScratch(s.scratch);
     writeFile(s.dataDir + "/serv/settings", s.factory);
     setDataDir(s.dataDir.c_str());
+    // A `settings` line of the input before keeps its start image and in-memory saves: every input
+    // starts as a run does, from the data folder's file.
+    setSettingsSavesToFile(true);
+    startSettingsFrom(nullptr, "");
 
     std::string script;
     int lines = 0;

@@ -31,7 +31,7 @@ fi
 # the script ends; sets url.
 servers=()
 logs=()
-trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; wait "$s" 2>/dev/null; done; rm -rf "${logs[@]}"' EXIT
+trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null; wait "$s" 2>/dev/null || true; done; rm -rf "${logs[@]}"' EXIT
 serve() {
   local log port=
   log=$(mktemp)

@@ -75,8 +75,9 @@ function freshData(o, name) {
   return dir;
 }
 
+// With --save, as the page saves: its settings are compared with the file the native run wrote.
 function runNative(sim, dir, script) {
-  const r = spawnSync(sim, ['--headless', '--data', 'data'], { cwd: dir, input: script, encoding: 'utf8' });
+  const r = spawnSync(sim, ['--headless', '--save', '--data', 'data'], { cwd: dir, input: script, encoding: 'utf8' });
   if (r.error) throw r.error;
   if (r.status !== 0) throw new Error(`${sim} exited with ${r.status}: ${r.stderr}`);
   return r.stderr.split('\n').filter((l) => l).map((l) => l.replace(/^tavrix-sim: /, ''));
@@ -331,6 +332,7 @@ async function settings(o) {
   expect(stored !== null && Buffer.from(stored, 'base64').equals(savedFile),
          'settings: localStorage does not hold the file the native program saved');
   runNative(o.sim, dir, nativeScript(after, out));
+  await page.waitForLoadState('networkidle');  // nothing of the last load cut short
   await page.reload();
   await page.evaluate(() => window.tavrix.ready);
   await runPageSteps(page, after, out, 'settings after the reload');
@@ -780,6 +782,7 @@ async function help(o) {
   const first = await shown();
   await page.locator('#help-close').click();
   const closed = !(await shown());
+  await page.waitForLoadState('networkidle');  // nothing of the last load cut short
   await page.reload();
   await page.evaluate(() => window.tavrix.ready);
   const again = await shown();
@@ -835,6 +838,8 @@ async function offline(o) {
   expect(version && JSON.stringify(cached[1]) === JSON.stringify([`tavrix-sim-${version}`]),
          `offline: the caches are ${JSON.stringify(cached[1])}, not the one of version ${version}`);
   await runPageSteps(page, change, out, 'offline, online');
+  // The pointer's cursor may still be on its way; a reload would cut it short (a failed request).
+  await page.waitForLoadState('networkidle');
   await context.setOffline(true);
   const fromWorker = [];
   page.on('response', (r) => fromWorker.push(r.fromServiceWorker()));
@@ -891,6 +896,7 @@ async function update(o) {
   fs.utimesSync(index, later, later);
   const newVersion = siteVersion(o.site, files);
   fs.writeFileSync(path.join(o.site, 'sw.js'), worker.replace(`'${version}'`, `'${newVersion}'`));
+  await page.waitForLoadState('networkidle');  // nothing of the last load cut short
   await page.reload();
   await page.evaluate(() => window.tavrix.ready);
   // The browser looks for a new worker soon after the navigation; it installs and takes over.
@@ -898,6 +904,7 @@ async function update(o) {
   let caches = null;
   for (const end = Date.now() + 20000; Date.now() < end && caches !== want;)
     caches = JSON.stringify(await page.evaluate(() => caches.keys()));
+  await page.waitForLoadState('networkidle');  // nothing of the last load cut short
   await page.reload();
   await page.evaluate(() => window.tavrix.ready);
   const title = await page.title();

@@ -98,7 +98,7 @@ mine=$tmp/home/.local/share/tavrix-sim/serv/settings
 printf 'wait 10\n' | (cd "$tmp" && "${user[@]}" /usr/bin/tavrix-sim --headless) || fail "a headless run failed"
 cmp -s "$mine" /usr/share/tavrix-sim/serv/settings || fail "no per-user settings made from the factory settings"
 printf 'hold power 1000\ntap f2\ntap enter\ntap down\ntap enter\ntap up\ntap enter\ntap exit\ntap f4\n' |
-  (cd "$tmp" && "${user[@]}" /usr/bin/tavrix-sim --headless) || fail "a headless run failed"
+  (cd "$tmp" && "${user[@]}" /usr/bin/tavrix-sim --headless --save) || fail "a headless run failed"
 printf 'hold power 1000\nstate %s/state.json\n' "$tmp" |
   (cd "$tmp" && "${user[@]}" /usr/bin/tavrix-sim --headless) || fail "a headless run failed"
 grep -q '"vopPercent": 88' "$tmp/state.json" || fail "the saved edit did not come back at the next start"

@@ -8,7 +8,7 @@ here=$PWD
 root=$(cd "$(dirname "$0")/.." && pwd)
 headless=0
 for a in "$@"; do
-  case $a in --headless | --help | -h | --version) headless=1 ;; esac
+  case $a in --headless | --test | --help | -h | --version) headless=1 ;; esac
 done
 if [ $headless = 0 ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
   echo "tools/run.sh: no display to open the window on (DISPLAY is not set);" \

@@ -15,8 +15,7 @@ int textWidth(const char* text) {
 
 namespace {
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TAVRIX_GLYPH_ROWS_AVX2 1
+#ifdef TAVRIX_VECTOR_STORES
 // A glyph row is eight pixels, 32 bytes: one masked store writes its ink, where a store per pixel
 // waits on the frame's cache line again and again.
 __attribute__((target("avx2"))) void drawGlyphRowsAvx2(uint32_t* topLeft, uint32_t w, unsigned char code) {
@@ -29,12 +28,6 @@ __attribute__((target("avx2"))) void drawGlyphRowsAvx2(uint32_t* topLeft, uint32
         _mm256_maskstore_epi32(reinterpret_cast<int*>(topLeft + r * kLcdWidth), ink, colour);
     }
 }
-
-bool processorHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool vectorGlyphs = processorHasAvx2();
 #endif
 
 // The ink of one glyph in the stored pixel word w. A glyph wholly inside the LCD (the usual case) is
@@ -46,8 +39,8 @@ void drawGlyphWord(int x, int y, uint32_t w, char ch) {
         checkPixel(x, y + 10);
         checkPixel(x + 7, y - 1);
         uint32_t* const topLeft = dev.LcdFrame + pixelIndex(x, y + 10);
-#ifdef TAVRIX_GLYPH_ROWS_AVX2
-        if (vectorGlyphs) {
+#ifdef TAVRIX_VECTOR_STORES
+        if (lcdVectorStores) {
             drawGlyphRowsAvx2(topLeft, w, code);
             return;
         }
@@ -74,14 +67,6 @@ void drawGlyphWord(int x, int y, uint32_t w, char ch) {
 }
 
 }  // namespace
-
-void setVectorGlyphs(bool on) {
-#ifdef TAVRIX_GLYPH_ROWS_AVX2
-    vectorGlyphs = on && processorHasAvx2();
-#else
-    (void)on;
-#endif
-}
 
 void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) { drawGlyphWord(x, y, scaledPixel(colour), ch); }
 

@@ -137,7 +137,7 @@ TEST_F(Text, EveryGlyphInksItsBitsWithAndWithoutVectorStores) {
         int x, y;
     };
     for (bool vector : {true, false}) {
-        setVectorGlyphs(vector);
+        setVectorStores(vector);
         for (const Place p : {Place{0, 1}, Place{224, 163}, Place{101, 77}})
             for (int code = 0; code < kGlyphCount; ++code) {
                 SetUp();
@@ -146,7 +146,7 @@ TEST_F(Text, EveryGlyphInksItsBitsWithAndWithoutVectorStores) {
                     << (vector ? "vector" : "plain") << ", code " << code << " at " << p.x << "," << p.y;
             }
     }
-    setVectorGlyphs(true);
+    setVectorStores(true);
 }
 
 TEST_F(Text, GlyphsPastAnEdgeKeepOnlyTheirPixelsOnTheLcd) {

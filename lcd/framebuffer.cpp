@@ -6,7 +6,8 @@
 #include <cstring>
 #include <cwchar>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include "core/vector_unit.h"
+#ifdef TAVRIX_AVX2
 #include <immintrin.h>
 #endif
 
@@ -40,24 +41,6 @@ void lcdPixelOutside(int x, int y) {
     std::abort();
 }
 #endif
-
-#ifdef TAVRIX_VECTOR_STORES
-namespace {
-bool processorHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-}  // namespace
-bool lcdVectorStores = processorHasAvx2();
-#endif
-
-void setVectorStores(bool on) {
-#ifdef TAVRIX_VECTOR_STORES
-    lcdVectorStores = on && processorHasAvx2();
-#else
-    (void)on;
-#endif
-}
 
 uint32_t paletteRgb(uint8_t colour) {
     const uint8_t* p = dev.LcdPalette[colour & 15];
@@ -239,7 +222,7 @@ void polylinePlain(int x0, const int* rows, int count, uint32_t w) {
     }
 }
 
-#ifdef TAVRIX_VECTOR_STORES
+#ifdef TAVRIX_AVX2
 // The same pixels, worked out eight segments at a time, then stored eight columns at a time.
 // The two segments that meet in a column both reach its point, so each column's pixels are one
 // run through it: from the segment starting there, its rows nearer r0 (and the middle row when
@@ -331,8 +314,8 @@ __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int c
 void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
     if (count < 2) return;
     const uint32_t w = colourWord(colour);
-#ifdef TAVRIX_VECTOR_STORES
-    if (lcdVectorStores) {
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) {
         polylineAvx2(x0, rows, count, w);
         return;
     }

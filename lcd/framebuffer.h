@@ -36,15 +36,6 @@ inline void checkPixel(int x, int y) {
 inline void checkPixel(int, int) {}
 #endif
 
-// Primitives with a vector path (glyphs, polylines) take it where the processor has 256-bit
-// vector stores (x86-64 with AVX2): lcdVectorStores, found at start. setVectorStores(false) makes
-// every primitive take its plain path, as on a processor without them; for tests.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TAVRIX_VECTOR_STORES 1
-extern bool lcdVectorStores;
-#endif
-void setVectorStores(bool on);
-
 // Packs red in bits 0..7, green 8..15, blue 16..23 (the colour argument of lcdPutPixel).
 inline constexpr uint32_t packRgb(uint8_t r, uint8_t g, uint8_t b) {
     return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;

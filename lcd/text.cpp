@@ -1,6 +1,7 @@
 #include "lcd/text.h"
 
-#if defined(__x86_64__)
+#include "core/vector_unit.h"
+#ifdef TAVRIX_AVX2
 #include <immintrin.h>
 #endif
 
@@ -15,7 +16,7 @@ int textWidth(const char* text) {
 
 namespace {
 
-#ifdef TAVRIX_VECTOR_STORES
+#ifdef TAVRIX_AVX2
 // A glyph row is eight pixels, 32 bytes: one masked store writes its ink, where a store per pixel
 // waits on the frame's cache line again and again.
 __attribute__((target("avx2"))) void drawGlyphRowsAvx2(uint32_t* topLeft, uint32_t w, unsigned char code) {
@@ -39,8 +40,8 @@ void drawGlyphWord(int x, int y, uint32_t w, char ch) {
         checkPixel(x, y + 10);
         checkPixel(x + 7, y - 1);
         uint32_t* const topLeft = dev.LcdFrame + pixelIndex(x, y + 10);
-#ifdef TAVRIX_VECTOR_STORES
-        if (lcdVectorStores) {
+#ifdef TAVRIX_AVX2
+        if (vectorUnit) {
             drawGlyphRowsAvx2(topLeft, w, code);
             return;
         }

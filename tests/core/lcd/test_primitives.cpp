@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/vector_unit.h"
 #include "lcd_fixture.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
         traces.push_back({x0, rows});
     }
     for (bool vector : {true, false}) {
-        setVectorStores(vector);
+        useVectorUnit(vector);
         SCOPED_TRACE(vector ? "vector stores" : "plain stores");
         // Every rise from every row to every row, at columns where the float arithmetic of lcdLine's
         // rounding differs (the edges, and on either side of powers of two). The segment's rows of its
@@ -238,5 +239,5 @@ TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
             }
         }
     }
-    setVectorStores(true);
+    useVectorUnit(true);
 }

@@ -223,6 +223,31 @@ void polylinePlain(int x0, const int* rows, int count, uint32_t w) {
 }
 
 #ifdef TAVRIX_AVX2
+// Eight columns from x: column x + k holds rows lo[k]..hi[k] (none where hi[k] < lo[k]) in the
+// word colour[k]. They are filled row by row over the rows any of them holds: each row one load, a
+// blend of the colours into the columns whose run holds that row, and one store.
+__attribute__((target("avx2"))) inline void fillRunsAvx2(int x, __m256i lo, __m256i hi, __m256i colour) {
+    __m256i l = _mm256_min_epi32(lo, _mm256_permute2x128_si256(lo, lo, 1));
+    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0x4E));
+    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0xB1));
+    __m256i h = _mm256_max_epi32(hi, _mm256_permute2x128_si256(hi, hi, 1));
+    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0x4E));
+    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0xB1));
+    const int bottom = _mm256_cvtsi256_si32(l), top = _mm256_cvtsi256_si32(h);
+    if (top < bottom) return;
+    checkPixel(x, bottom);
+    checkPixel(x + 7, top);
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i y = _mm256_set1_epi32(bottom);
+    uint32_t* at = px(x, bottom);
+    for (int k = top - bottom; k >= 0; --k, at -= kLcdWidth) {
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(lo, y), _mm256_cmpgt_epi32(y, hi));
+        __m256i* const row = reinterpret_cast<__m256i*>(at);
+        _mm256_storeu_si256(row, _mm256_blendv_epi8(colour, _mm256_loadu_si256(row), outside));
+        y = _mm256_add_epi32(y, one);
+    }
+}
+
 // The same pixels, worked out eight segments at a time, then stored eight columns at a time.
 // The two segments that meet in a column both reach its point, so each column's pixels are one
 // run through it: from the segment starting there, its rows nearer r0 (and the middle row when
@@ -277,26 +302,8 @@ __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int c
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + j));
         const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far + j + 1));
         const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearEnd + j));
-        const __m256i lo = _mm256_min_epi32(p, _mm256_min_epi32(f, e));
-        const __m256i hi = _mm256_max_epi32(p, _mm256_max_epi32(f, e));
-        // The lowest and highest row of the eight columns.
-        __m256i l = _mm256_min_epi32(lo, _mm256_permute2x128_si256(lo, lo, 1));
-        l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0x4E));
-        l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0xB1));
-        __m256i h = _mm256_max_epi32(hi, _mm256_permute2x128_si256(hi, hi, 1));
-        h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0x4E));
-        h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0xB1));
-        const int bottom = _mm256_cvtsi256_si32(l), top = _mm256_cvtsi256_si32(h);
-        checkPixel(x0 + j, bottom);
-        checkPixel(x0 + j + 7, top);
-        __m256i y = _mm256_set1_epi32(bottom);
-        uint32_t* at = px(x0 + j, bottom);
-        for (int k = top - bottom; k >= 0; --k, at -= kLcdWidth) {
-            const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(lo, y), _mm256_cmpgt_epi32(y, hi));
-            __m256i* const row = reinterpret_cast<__m256i*>(at);
-            _mm256_storeu_si256(row, _mm256_blendv_epi8(colour, _mm256_loadu_si256(row), outside));
-            y = _mm256_add_epi32(y, one);
-        }
+        fillRunsAvx2(x0 + j, _mm256_min_epi32(p, _mm256_min_epi32(f, e)), _mm256_max_epi32(p, _mm256_max_epi32(f, e)),
+                     colour);
     }
     for (; j < count; ++j) {
         const int p = r[j], f = far[j + 1], e = nearEnd[j];
@@ -321,6 +328,32 @@ void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
     }
 #endif
     polylinePlain(x0, rows, count, w);
+}
+
+#ifdef TAVRIX_AVX2
+namespace {
+// lcdBars for the first count - count % 8 columns; returns how many it drew.
+__attribute__((target("avx2"))) int barsAvx2(int x0, int count, const int* bottom, const int* top,
+                                             const uint8_t* colour) {
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        alignas(32) uint32_t words[8];
+        for (int k = 0; k < 8; ++k) words[k] = colourWord(colour[j + k]);
+        fillRunsAvx2(x0 + j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j)),
+                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j)),
+                     _mm256_load_si256(reinterpret_cast<const __m256i*>(words)));
+    }
+    return j;
+}
+}  // namespace
+#endif
+
+void lcdBars(int x0, int count, const int* bottom, const int* top, const uint8_t* colour) {
+    int j = 0;
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) j = barsAvx2(x0, count, bottom, top, colour);
+#endif
+    for (; j < count; ++j) lcdVLine(x0 + j, bottom[j], top[j], colour[j]);
 }
 
 void lcdCircle(int cx, int cy, int radius, uint8_t colour) {

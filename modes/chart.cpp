@@ -248,11 +248,31 @@ void drawChannelBars() {
         top[c] = channelBarRow(dev.channelLevel[c]);
         heldRow[c] = held ? channelBarRow(dev.channelMaxHold[c]) : 0;
     }
-    for (int c = first; c <= last; ++c) {
-        lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
-        if (held)
+    if (held) {
+        for (int c = first; c <= last; ++c) {
+            lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
             lcdFillRect(x[c] - 2, heldRow[c] - 1, x[c] + 2, heldRow[c] + 1, DarkRed);  // the bars show the live level
+        }
+        return;
     }
+    // Without the held marks each bar is one column: the last bar drawn in a column is drawn with
+    // all the others' last bars at once; the ones before it in that column (a plan of channels
+    // closer than a column apart) are drawn first, in their order.
+    const int x0 = dev.chartX0, width = dev.chartX1 - dev.chartX0 + 1;
+    int lastIn[kLcdWidth];
+    for (int j = 0; j < width; ++j) lastIn[j] = -1;
+    for (int c = first; c <= last; ++c) lastIn[x[c] - x0] = c;
+    for (int c = first; c <= last; ++c)
+        if (lastIn[x[c] - x0] != c) lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
+    int bottom[kLcdWidth], barTop[kLcdWidth];
+    uint8_t colour[kLcdWidth];
+    for (int j = 0; j < width; ++j) {
+        const int c = lastIn[j];
+        bottom[j] = dev.chartY0;
+        barTop[j] = c < 0 ? dev.chartY0 - 1 : top[c];
+        colour[j] = c < 0 ? uint8_t(Black) : channelKindColour(dev.channelKind[c]);
+    }
+    lcdBars(x0, width, bottom, barTop, colour);
 }
 
 void drawTraceMarker(const float* values, char digit, bool selected) {

@@ -151,6 +151,35 @@ std::vector<int> noisyTrace() {
     return rows;
 }
 
+// Bars side by side are each column's vertical line, also the empty ones (top below bottom), with
+// the vector unit (eight columns at a time) and without, from every column the eight can start in.
+TEST_F(Primitives, BarsAreVerticalLinesPerColumn) {
+    std::vector<int> bottom, top;
+    std::vector<uint8_t> colour;
+    uint32_t state = 3;
+    for (int j = 0; j < kLcdWidth; ++j) {
+        state = state * 1103515245u + 12345u;
+        const int a = int(state >> 16) % kLcdHeight, b = int(state >> 8) % kLcdHeight;
+        bottom.push_back(j % 9 == 4 ? b : std::min(a, b));
+        top.push_back(j % 9 == 4 ? a - kLcdHeight : std::max(a, b));
+        colour.push_back(uint8_t(j % 13));
+    }
+    for (bool vector : {true, false}) {
+        useVectorUnit(vector);
+        for (int x0 : {0, 1, 5, 100, 223, 231}) {
+            const int count = kLcdWidth - x0;
+            for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+            for (int j = 0; j < count; ++j) lcdVLine(x0 + j, bottom[size_t(j)], top[size_t(j)], colour[size_t(j)]);
+            const std::vector<uint32_t> lines(dev.LcdFrame, dev.LcdFrame + kLcdPixels);
+            for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+            lcdBars(x0, count, bottom.data(), top.data(), colour.data());
+            EXPECT_TRUE(std::equal(lines.begin(), lines.end(), dev.LcdFrame))
+                << (vector ? "vector unit" : "plain") << ", from column " << x0;
+        }
+    }
+    useVectorUnit(true);
+}
+
 // A polyline is the chain of its segments drawn one by one: the same pixels, whatever the slope,
 // also where consecutive points share a row or lie far apart, with the vector stores and without
 // (they draw eight columns at a time, the rest one by one). Lowered brightness shows that the

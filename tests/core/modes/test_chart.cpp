@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/vector_unit.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
@@ -176,6 +177,31 @@ TEST_F(Chart, ChannelBarsWithMaxHoldTicks) {
     ticks.merge(rect(214, 136, 217, 137));
     EXPECT_EQ(ofColour(DarkRed), ticks);
     EXPECT_EQ(ofColour(DarkGreen), rect(29, 33, 29, 33)) << "the bar still shows the live level";
+}
+
+// Bars are drawn in channel order, the later over the earlier: where channels share a column (a
+// dense plan, or one out of frequency order) the column shows the last one, and above it any
+// taller one before it. The same with the vector unit and without, in every column of the plot.
+TEST_F(Chart, ChannelBarsSharingColumnsAsDrawnOneByOne) {
+    std::vector<int> centres;
+    for (int c = 0; c < 150; ++c) centres.push_back(c % 7 == 3 ? 900 - 5 * c : 50 + c + (c % 5 == 0 ? 1 : 0));
+    plan(centres);
+    dev.settings.fwdChannelMax = 149;
+    dev.refLevelDbmv = 20;
+    for (int c = 0; c < 150; ++c) {
+        dev.channelKind[c] = uint8_t(c % 4);
+        dev.channelLevel[c] = float((c * 37) % 90 - 70);
+    }
+    const auto oneByOne = [] {
+        for (int c = 0; c < 150; ++c)
+            lcdVLine(channelColumn(c), 33, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
+    };
+    for (bool vector : {true, false}) {
+        useVectorUnit(vector);
+        EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
+            << (vector ? "vector unit" : "plain");
+    }
+    useVectorUnit(true);
 }
 
 TEST_F(Chart, ChannelBarsAndMarkersStayInsideThePlan) {

@@ -70,50 +70,58 @@ float levelFloat(double v, double first, double second) {
 
 #ifdef TAVRIX_AVX2
 // levelFloat on four columns at once: the same operations in the same order on each lane, so the
-// same sums; a lane outside the fast path's inputs, or too near a float's rounding boundary, is
-// made again by levelFloat.
-__attribute__((target("avx2"))) void levelsAvx2(int n, const double* v, double first, double second,
-                                                double perColumn, float* out) {
+// same sums. Returns the float of each lane, and in `sure` a bit for each lane that is the exact
+// one; a lane outside the fast path's inputs, or too near a float's rounding boundary, is not.
+__attribute__((target("avx2"), always_inline)) inline __m128 fourLevels(__m256d x0, __m256d column, double first,
+                                                                        double second, double perColumn, int& sure) {
     const __m256d one = _mm256_set1_pd(1.0), margin = _mm256_set1_pd(kErrorDb);
-    const __m256d c2 = _mm256_set1_pd(-0.5), c3 = _mm256_set1_pd(1.0 / 3), c4 = _mm256_set1_pd(-0.25),
-                  c5 = _mm256_set1_pd(0.2);
-    const __m256d octave = _mm256_set1_pd(kDbPerOctave), neper = _mm256_set1_pd(kDbPerNeper);
-    const __m256d vFirst = _mm256_set1_pd(first), vSecond = _mm256_set1_pd(second),
-                  vPerColumn = _mm256_set1_pd(perColumn);
     const __m256i mantissa = _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll), oneBits = _mm256_set1_epi64x(0x3FF0000000000000ll);
-    const __m256i index = _mm256_set1_epi64x(kEntries - 1);
     // 2^52 + e as a double's bits is exactly 2^52 + e for an exponent field e: its value, less
     // 2^52 + 1023, is the exponent as the plain path converts it.
     const __m256i magicBits = _mm256_set1_epi64x(0x4330000000000000ll);
-    const __m256d magic = _mm256_set1_pd(4503599627370496.0 + 1023.0);
-    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi64x(0x7FF);
+    const __m256i bits = _mm256_castpd_si256(x0);
+    const __m256i biased = _mm256_srli_epi64(bits, 52);  // 0x800 and up for a negative v
+    const __m256i usable = _mm256_and_si256(_mm256_cmpgt_epi64(biased, _mm256_setzero_si256()),
+                                            _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x7FF), biased));
+    const __m256i j = _mm256_and_si256(_mm256_srli_epi64(bits, 52 - kMantissaBits), _mm256_set1_epi64x(kEntries - 1));
+    const __m256d m = _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, mantissa), oneBits));
+    const __m256d inv = _mm256_i64gather_pd(log2Table.invBase, j, 8);
+    const __m256d base = _mm256_i64gather_pd(log2Table.log2Base, j, 8);
+    const __m256d x = _mm256_sub_pd(_mm256_mul_pd(m, inv), one);
+    __m256d p = _mm256_add_pd(_mm256_set1_pd(-0.25), _mm256_mul_pd(x, _mm256_set1_pd(0.2)));
+    p = _mm256_add_pd(_mm256_set1_pd(1.0 / 3), _mm256_mul_pd(x, p));
+    p = _mm256_add_pd(_mm256_set1_pd(-0.5), _mm256_mul_pd(x, p));
+    p = _mm256_add_pd(one, _mm256_mul_pd(x, p));
+    const __m256d ln1px = _mm256_mul_pd(x, p);
+    const __m256d e = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(biased, magicBits)),
+                                    _mm256_set1_pd(4503599627370496.0 + 1023.0));
+    const __m256d y = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(kDbPerOctave), _mm256_add_pd(e, base)),
+                                    _mm256_mul_pd(_mm256_set1_pd(kDbPerNeper), ln1px));
+    const __m256d z = _mm256_add_pd(_mm256_add_pd(y, _mm256_set1_pd(first)),
+                                    _mm256_add_pd(_mm256_set1_pd(second), _mm256_mul_pd(column, _mm256_set1_pd(perColumn))));
+    const __m128 f = _mm256_cvtpd_ps(z);
+    const __m128 below = _mm256_cvtpd_ps(_mm256_sub_pd(z, margin)), above = _mm256_cvtpd_ps(_mm256_add_pd(z, margin));
+    sure = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(below, f), _mm_cmpeq_ps(above, f))) &
+           _mm256_movemask_pd(_mm256_castsi256_pd(usable));
+    return f;
+}
+
+// Eight columns a step, two groups of four whose arithmetic overlaps; a lane that is not sure is
+// made again by the plain formula.
+__attribute__((target("avx2"))) void levelsAvx2(int n, const double* v, double first, double second,
+                                                double perColumn, float* out) {
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m256d x0 = _mm256_loadu_pd(v + i);
-        const __m256i bits = _mm256_castpd_si256(x0);
-        const __m256i biased = _mm256_srli_epi64(bits, 52);  // 0x800 and up for a negative v
-        const __m256i usable = _mm256_and_si256(_mm256_cmpgt_epi64(biased, zero), _mm256_cmpgt_epi64(top, biased));
-        const __m256i j = _mm256_and_si256(_mm256_srli_epi64(bits, 52 - kMantissaBits), index);
-        const __m256d m = _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, mantissa), oneBits));
-        const __m256d inv = _mm256_i64gather_pd(log2Table.invBase, j, 8);
-        const __m256d base = _mm256_i64gather_pd(log2Table.log2Base, j, 8);
-        const __m256d x = _mm256_sub_pd(_mm256_mul_pd(m, inv), one);
-        __m256d p = _mm256_add_pd(c4, _mm256_mul_pd(x, c5));
-        p = _mm256_add_pd(c3, _mm256_mul_pd(x, p));
-        p = _mm256_add_pd(c2, _mm256_mul_pd(x, p));
-        p = _mm256_add_pd(one, _mm256_mul_pd(x, p));
-        const __m256d ln1px = _mm256_mul_pd(x, p);
-        const __m256d e = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(biased, magicBits)), magic);
-        const __m256d y = _mm256_add_pd(_mm256_mul_pd(octave, _mm256_add_pd(e, base)), _mm256_mul_pd(neper, ln1px));
-        const __m256d column = _mm256_setr_pd(double(i), double(i + 1), double(i + 2), double(i + 3));
-        const __m256d z = _mm256_add_pd(_mm256_add_pd(y, vFirst), _mm256_add_pd(vSecond, _mm256_mul_pd(column, vPerColumn)));
-        const __m128 f = _mm256_cvtpd_ps(z);
-        const __m128 below = _mm256_cvtpd_ps(_mm256_sub_pd(z, margin)), above = _mm256_cvtpd_ps(_mm256_add_pd(z, margin));
-        const int sure = _mm_movemask_ps(_mm_and_ps(_mm_cmpeq_ps(below, f), _mm_cmpeq_ps(above, f))) &
-                         _mm256_movemask_pd(_mm256_castsi256_pd(usable));
-        _mm_storeu_ps(out + i, f);
-        if (sure != 0xF) [[unlikely]]
-            for (int k = 0; k < 4; ++k)
+    for (; i + 8 <= n; i += 8) {
+        int sureA, sureB;
+        const __m256d columnA = _mm256_setr_pd(double(i), double(i + 1), double(i + 2), double(i + 3));
+        const __m256d columnB = _mm256_add_pd(columnA, _mm256_set1_pd(4.0));
+        const __m128 a = fourLevels(_mm256_loadu_pd(v + i), columnA, first, second, perColumn, sureA);
+        const __m128 b = fourLevels(_mm256_loadu_pd(v + i + 4), columnB, first, second, perColumn, sureB);
+        _mm_storeu_ps(out + i, a);
+        _mm_storeu_ps(out + i + 4, b);
+        const int sure = sureA | sureB << 4;
+        if (sure != 0xFF) [[unlikely]]
+            for (int k = 0; k < 8; ++k)
                 if (!(sure & (1 << k))) out[i + k] = float((ampToDb(v[i + k]) + first) + (second + (i + k) * perColumn));
     }
     for (; i < n; ++i) out[i] = levelFloat(v[i], first, second + i * perColumn);

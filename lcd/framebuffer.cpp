@@ -252,10 +252,9 @@ __attribute__((target("avx2"))) inline void fillRunsAvx2(int x, __m256i lo, __m2
 // The two segments that meet in a column both reach its point, so each column's pixels are one
 // run through it: from the segment starting there, its rows nearer r0 (and the middle row when
 // lcdLine rounds it there); from the segment ending there, its rows nearer r1 (and the middle
-// row otherwise). The runs are then filled row by row over the rows any of eight columns holds:
-// each row one load, a blend of the colour into the columns whose run holds that row, and one
-// store. Drawn a column at a time, a noisy trace is a run of unpredictable length in every column
-// and a store a frame row apart for every pixel; this is a third of that time.
+// row otherwise). The runs are then filled by fillRunsAvx2. Drawn a column at a time, a noisy
+// trace is a run of unpredictable length in every column and a store a frame row apart for every
+// pixel; this takes a third to a half of that time.
 __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int count, uint32_t w) {
     if (count > kLcdWidth) count = kLcdWidth;  // a longer one cannot be inside the LCD
     // The points, the last repeated past the end so that every step reads eight whole segments.

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -272,6 +273,31 @@ TEST_F(Chart, PlotTraceOneSamplePerColumn) {
     dev.chartX1 = 27;  // fewer than two samples
     plotTrace(trace, Magenta);
     EXPECT_TRUE(written().empty());
+}
+
+// The rows of a trace are worked out four columns at a time on the vector unit: the same pixels as
+// without it, for levels of every kind (none, infinite, far off the plot, on a row's edge) at
+// several scales and reference levels.
+TEST_F(Chart, PlotTraceSameWithAndWithoutTheVectorUnit) {
+    float trace[kTraceCapacity];
+    const float special[] = {std::nanf(""), INFINITY, -INFINITY, 1e30f, -1e30f, 0.0f, -0.0f, 20.0f, -80.0f, 7.5f};
+    uint32_t state = 9;
+    for (int i = 0; i < kTraceCapacity; ++i) {
+        state = state * 1103515245u + 12345u;
+        trace[i] = i % 11 == 0 ? special[(i / 11) % 10] : float(int(state >> 16) % 2000) * 0.0625f - 100.0f;
+    }
+    for (int span : {80, 10, 3})
+        for (int ref : {0, 27, -40}) {
+            dev.chartSpanDb = span;
+            dev.refLevelDbmv = ref;
+            const auto plain = [&] {
+                useVectorUnit(false);
+                plotTrace(trace, Blue);
+                useVectorUnit(true);
+            };
+            EXPECT_EQ(sameRegion([&] { plotTrace(trace, Blue); }, plain, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
+                << "span " << span << " dB, reference " << ref;
+        }
 }
 
 TEST_F(Chart, TraceAndPeakMarkers) {

@@ -1,8 +1,8 @@
 // What one event costs on every screen, against a plain copy of the LCD frame measured in the same
 // run. Prints a table of screen, nanoseconds per event and the ratio to the frame copy, and fails
 // when a screen is over its budget:
-//   menus and pages <= 3 frame copies, the return analyzer's 100 ms tick <= 4, other measurement
-//   events <= 5.
+//   every refresh tick (its generator and redraw) <= 3 frame copies, every key (on menus, pages,
+//   pop-ups and charts alike) <= 2.5.
 // Every event redraws the whole screen, as the instrument does; nothing is cached between events.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -76,15 +76,8 @@ void ScreenEvent(benchmark::State& state, const ScreenCase* c) {
     if (currentScreenId() != screen) state.SkipWithError("the event left the screen");
 }
 
-double budget(ScreenKind k) {
-    switch (k) {
-    case ScreenKind::Page: return 3.0;
-    case ScreenKind::ReturnTick: return 4.0;
-    case ScreenKind::Measurement: return 5.0;
-    case ScreenKind::ModeEvent: return 4.0;
-    }
-    return 0;
-}
+// The budget of a case's event, in frame copies: a tick 3, a key 2.5.
+double budget(const ScreenCase& c) { return c.event == KeyRefresh ? 3.0 : 2.5; }
 
 // Keeps the fastest of each benchmark's repetitions (or its only run) in nanoseconds.
 class TableReporter : public benchmark::ConsoleReporter {
@@ -120,7 +113,7 @@ int printTable(const TableReporter& rep, bool judgeBudgets) {
     for (const ScreenCase& c : kScreenCases) {
         auto it = rep.ns.find(c.name);
         if (it == rep.ns.end()) continue;
-        const double ratio = it->second / unit, limit = budget(c.kind);
+        const double ratio = it->second / unit, limit = budget(c);
         const bool bad = (judgeBudgets && ratio > limit) || rep.failed.count(c.name);
         over += bad;
         std::printf("%-36s %-8s %10.0f %7.2f %7.1f%s\n", c.name, c.event == KeyRefresh ? "tick" : "key", it->second,

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <cwchar>
 
+#include "core/vector_unit.h"
+#ifdef TAVRIX_AVX2
+#include <immintrin.h>
+#endif
+
 namespace {
 
 const uint8_t kPalette[13][3] = {
@@ -182,16 +187,16 @@ void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour) {
     lineWord(x0, y0, x1, y1, colourWord(colour));
 }
 
-void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
-    if (count < 2) return;
-    const uint32_t w = colourWord(colour);
+namespace {
+
+// Each segment of a polyline is one column wide, and lcdLine's steep case puts row y of it at
+// column x + (y - r0) / dy, rounded: x for the rows nearer r0, x + 1 for those nearer r1. Away
+// from the middle that value is at least 1 / (2 |dy|) from a half, far more than its float
+// arithmetic can be off; only a middle row (dy even) is rounded as lcdLine rounds it. A rise of 0
+// is the two pixels (x, r0) and (x + 1, r0), and lcdLine's flat case, which it takes for a rise of
+// -1, 0 or 1, gives the same pixels as this.
+void polylinePlain(int x0, const int* rows, int count, uint32_t w) {
     uint32_t* const frame = dev.LcdFrame;
-    // Each segment is one column wide, and lcdLine's steep case puts row y of it at column
-    // x + (y - r0) / dy, rounded: x for the rows nearer r0, x + 1 for those nearer r1. Away from
-    // the middle that value is at least 1 / (2 |dy|) from a half, far more than its float
-    // arithmetic can be off; only a middle row (dy even) is rounded as lcdLine rounds it. A rise
-    // of 0 is the two pixels (x, r0) and (x + 1, r0), and lcdLine's flat case, which it takes for
-    // a rise of -1, 0 or 1, gives the same pixels as this.
     for (int i = 1; i < count; ++i) {
         const int x = x0 + i - 1, r0 = rows[i - 1], r1 = rows[i];
         const int dy = r1 - r0, n = dy < 0 ? -dy : dy;
@@ -215,6 +220,139 @@ void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
         }
         for (++at; k <= n; ++k, at += step) frame[at] = w;
     }
+}
+
+#ifdef TAVRIX_AVX2
+// Eight columns from x: column x + k holds rows lo[k]..hi[k] (none where hi[k] < lo[k]) in the
+// word colour[k]. They are filled row by row over the rows any of them holds: each row one load, a
+// blend of the colours into the columns whose run holds that row, and one store.
+__attribute__((target("avx2"))) inline void fillRunsAvx2(int x, __m256i lo, __m256i hi, __m256i colour) {
+    __m256i l = _mm256_min_epi32(lo, _mm256_permute2x128_si256(lo, lo, 1));
+    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0x4E));
+    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0xB1));
+    __m256i h = _mm256_max_epi32(hi, _mm256_permute2x128_si256(hi, hi, 1));
+    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0x4E));
+    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0xB1));
+    const int bottom = _mm256_cvtsi256_si32(l), top = _mm256_cvtsi256_si32(h);
+    if (top < bottom) return;
+    checkPixel(x, bottom);
+    checkPixel(x + 7, top);
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i y = _mm256_set1_epi32(bottom);
+    uint32_t* at = px(x, bottom);
+    for (int k = top - bottom; k >= 0; --k, at -= kLcdWidth) {
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(lo, y), _mm256_cmpgt_epi32(y, hi));
+        __m256i* const row = reinterpret_cast<__m256i*>(at);
+        _mm256_storeu_si256(row, _mm256_blendv_epi8(colour, _mm256_loadu_si256(row), outside));
+        y = _mm256_add_epi32(y, one);
+    }
+}
+
+// The same pixels, worked out eight segments at a time, then stored eight columns at a time.
+// The two segments that meet in a column both reach its point, so each column's pixels are one
+// run through it: from the segment starting there, its rows nearer r0 (and the middle row when
+// lcdLine rounds it there); from the segment ending there, its rows nearer r1 (and the middle
+// row otherwise). The runs are then filled by fillRunsAvx2. Drawn a column at a time, a noisy
+// trace is a run of unpredictable length in every column and a store a frame row apart for every
+// pixel; this takes a third to a half of that time.
+__attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int count, uint32_t w) {
+    if (count > kLcdWidth) count = kLcdWidth;  // a longer one cannot be inside the LCD
+    // The points, the last repeated past the end so that every step reads eight whole segments.
+    int r[kLcdWidth + 8];
+    for (int i = 0; i < count; ++i) r[i] = rows[i];
+    for (int i = count; i < count + 8; ++i) r[i] = rows[count - 1];
+    // far[s]: the run's end in segment s's first column, near[s] its start in the second column
+    // (each the row reached from that column's point), for s = 1 .. count - 1.
+    int far[kLcdWidth + 8], nearEnd[kLcdWidth + 8];
+    const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 unit = _mm256_set1_ps(1.0f), halfUnit = _mm256_set1_ps(0.5f);
+    for (int s = 1; s < count; s += 8) {
+        const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s - 1));
+        const __m256i r1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s));
+        const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(x0 + s - 1), lanes);
+        const __m256i dy = _mm256_sub_epi32(r1, r0), n = _mm256_abs_epi32(dy);
+        const __m256i half = _mm256_srli_epi32(n, 1), even = _mm256_andnot_si256(n, one);
+        // lcdLine's rounding of the middle row r0 + dy / 2 (a rise of 0 divides by 1, unused):
+        // m = 1 / dy, c = x - r0 m, column = round(y m + c), in float as it does them.
+        const __m256 m = _mm256_div_ps(unit, _mm256_cvtepi32_ps(_mm256_sub_epi32(dy, _mm256_cmpeq_epi32(dy, zero))));
+        const __m256 c = _mm256_sub_ps(_mm256_cvtepi32_ps(x), _mm256_mul_ps(_mm256_cvtepi32_ps(r0), m));
+        const __m256i middle = _mm256_add_epi32(r0, _mm256_srai_epi32(_mm256_add_epi32(dy, _mm256_srli_epi32(dy, 31)), 1));
+        const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(middle), m), c);
+        const __m256i whole = _mm256_cvttps_epi32(v);
+        const __m256 up = _mm256_cmp_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(whole)), halfUnit, _CMP_GE_OQ);
+        const __m256i column = _mm256_sub_epi32(whole, _mm256_castps_si256(up));
+        const __m256i left = _mm256_and_si256(even, _mm256_srli_epi32(_mm256_cmpeq_epi32(column, x), 31));
+        // Rows beyond r0 in the first column and beyond r1 in the second (none for a rise of 0).
+        const __m256i beyond0 = _mm256_max_epi32(_mm256_add_epi32(_mm256_sub_epi32(half, even), left), zero);
+        const __m256i beyond1 = _mm256_max_epi32(_mm256_sub_epi32(half, left), zero);
+        const __m256i down = _mm256_srai_epi32(dy, 31);  // -1 for a fall: (v ^ down) - down is -v
+        const __m256i a = _mm256_add_epi32(r0, _mm256_sub_epi32(_mm256_xor_si256(beyond0, down), down));
+        const __m256i b = _mm256_sub_epi32(r1, _mm256_sub_epi32(_mm256_xor_si256(beyond1, down), down));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(far + s), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearEnd + s), b);
+    }
+    far[count] = r[count - 1];  // the last column starts no segment, the first ends none
+    nearEnd[0] = r[0];
+
+    const __m256i colour = _mm256_set1_epi32(int(w));
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + j));
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far + j + 1));
+        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearEnd + j));
+        fillRunsAvx2(x0 + j, _mm256_min_epi32(p, _mm256_min_epi32(f, e)), _mm256_max_epi32(p, _mm256_max_epi32(f, e)),
+                     colour);
+    }
+    for (; j < count; ++j) {
+        const int p = r[j], f = far[j + 1], e = nearEnd[j];
+        const int lo = p < f ? (p < e ? p : e) : (f < e ? f : e);
+        const int hi = p > f ? (p > e ? p : e) : (f > e ? f : e);
+        uint32_t* at = px(x0 + j, lo);
+        checkPixel(x0 + j, hi);
+        for (int y = lo; y <= hi; ++y, at -= kLcdWidth) *at = w;
+    }
+}
+#endif
+
+}  // namespace
+
+void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
+    if (count < 2) return;
+    const uint32_t w = colourWord(colour);
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) {
+        polylineAvx2(x0, rows, count, w);
+        return;
+    }
+#endif
+    polylinePlain(x0, rows, count, w);
+}
+
+#ifdef TAVRIX_AVX2
+namespace {
+// lcdBars for the first count - count % 8 columns; returns how many it drew.
+__attribute__((target("avx2"))) int barsAvx2(int x0, int count, const int* bottom, const int* top,
+                                             const uint8_t* colour) {
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        alignas(32) uint32_t words[8];
+        for (int k = 0; k < 8; ++k) words[k] = colourWord(colour[j + k]);
+        fillRunsAvx2(x0 + j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j)),
+                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j)),
+                     _mm256_load_si256(reinterpret_cast<const __m256i*>(words)));
+    }
+    return j;
+}
+}  // namespace
+#endif
+
+void lcdBars(int x0, int count, const int* bottom, const int* top, const uint8_t* colour) {
+    int j = 0;
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) j = barsAvx2(x0, count, bottom, top, colour);
+#endif
+    for (; j < count; ++j) lcdVLine(x0 + j, bottom[j], top[j], colour[j]);
 }
 
 void lcdCircle(int cx, int cy, int radius, uint8_t colour) {

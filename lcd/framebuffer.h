@@ -56,6 +56,9 @@ void lcdLine(int x0, int y0, int x1, int y1, uint8_t colour);
 // Joins (x0 + i, rows[i]) to the next point for i < count - 1: the same pixels as one lcdLine per
 // pair, with one palette lookup for all of them.
 void lcdPolyline(int x0, const int* rows, int count, uint8_t colour);
+// Columns x0 .. x0 + count - 1: column x0 + j from row bottom[j] up to top[j] (none where top[j] is
+// below bottom[j]) in colour[j], as lcdVLine draws each, eight columns at a time on the vector unit.
+void lcdBars(int x0, int count, const int* bottom, const int* top, const uint8_t* colour);
 void lcdFrameRect(int x0, int y0, int x1, int y1, uint8_t colour);
 void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour);
 void lcdCircle(int cx, int cy, int radius, uint8_t colour);

@@ -1,6 +1,7 @@
 #include "lcd/text.h"
 
-#if defined(__x86_64__)
+#include "core/vector_unit.h"
+#ifdef TAVRIX_AVX2
 #include <immintrin.h>
 #endif
 
@@ -15,26 +16,31 @@ int textWidth(const char* text) {
 
 namespace {
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TAVRIX_GLYPH_ROWS_AVX2 1
+#ifdef TAVRIX_AVX2
 // A glyph row is eight pixels, 32 bytes: one masked store writes its ink, where a store per pixel
-// waits on the frame's cache line again and again.
+// waits on the frame's cache line again and again. The store mask of every row byte and the row
+// bytes of every glyph from the top are made once at start: a row is then two loads and the
+// store, also a row without ink (a test for it would be a coin toss).
+struct GlyphMasks {
+    alignas(32) int32_t ink[256][8] = {};  // lane k set where bit 7 - k is
+    uint8_t rows[kGlyphCount][kGlyphRows] = {};
+    GlyphMasks() {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) ink[b][k] = (b >> (7 - k)) & 1 ? -1 : 0;
+        for (int c = 0; c < kGlyphCount; ++c)
+            for (int r = 0; r < kGlyphRows; ++r) rows[c][r] = glyphRow(static_cast<unsigned char>(c), r);
+    }
+};
+const GlyphMasks glyphMasks;
+
 __attribute__((target("avx2"))) void drawGlyphRowsAvx2(uint32_t* topLeft, uint32_t w, unsigned char code) {
     const __m256i colour = _mm256_set1_epi32(int(w));
-    const __m256i lanes = _mm256_setr_epi32(128, 64, 32, 16, 8, 4, 2, 1);  // bit 7 is the leftmost pixel
+    const uint8_t* const rows = glyphMasks.rows[code];
     for (int r = 0; r < kGlyphRows; ++r) {
-        const uint8_t bits = glyphRow(code, r);
-        if (!bits) continue;
-        const __m256i ink = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits), lanes), lanes);
+        const __m256i ink = _mm256_load_si256(reinterpret_cast<const __m256i*>(glyphMasks.ink[rows[r]]));
         _mm256_maskstore_epi32(reinterpret_cast<int*>(topLeft + r * kLcdWidth), ink, colour);
     }
 }
-
-bool processorHasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-bool vectorGlyphs = processorHasAvx2();
 #endif
 
 // The ink of one glyph in the stored pixel word w. A glyph wholly inside the LCD (the usual case) is
@@ -46,8 +52,8 @@ void drawGlyphWord(int x, int y, uint32_t w, char ch) {
         checkPixel(x, y + 10);
         checkPixel(x + 7, y - 1);
         uint32_t* const topLeft = dev.LcdFrame + pixelIndex(x, y + 10);
-#ifdef TAVRIX_GLYPH_ROWS_AVX2
-        if (vectorGlyphs) {
+#ifdef TAVRIX_AVX2
+        if (vectorUnit) {
             drawGlyphRowsAvx2(topLeft, w, code);
             return;
         }
@@ -74,14 +80,6 @@ void drawGlyphWord(int x, int y, uint32_t w, char ch) {
 }
 
 }  // namespace
-
-void setVectorGlyphs(bool on) {
-#ifdef TAVRIX_GLYPH_ROWS_AVX2
-    vectorGlyphs = on && processorHasAvx2();
-#else
-    (void)on;
-#endif
-}
 
 void lcdDrawGlyph(int x, int y, uint8_t colour, char ch) { drawGlyphWord(x, y, scaledPixel(colour), ch); }
 

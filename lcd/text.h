@@ -19,9 +19,6 @@ int textWidth(const char* text);
 // Draws the ink of one glyph; (x, y) is the left end of its baseline area (rows y-1..y+10).
 void lcdDrawGlyph(int x, int y, uint8_t colour, char ch);
 void lcdDrawText(int x, int y, TextFlags flags, const char* text);
-// A glyph inside the LCD is drawn with vector stores where the processor has them (the default).
-// Off, every glyph takes the plain path, as on a processor without them; for tests.
-void setVectorGlyphs(bool on);
 // For tests: a function lcdDrawText calls with every text before it draws it, or nullptr (the
 // start) for none.
 using DrawnTextHook = void (*)(const char* text);

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/vector_unit.h"
+#ifdef TAVRIX_AVX2
+#include <immintrin.h>
+#endif
+
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
@@ -225,13 +230,40 @@ void drawTdrAxisForSpan(bool shortSpan) {
     drawLevelGridAndFrame(0);
 }
 
+namespace {
+
+#ifdef TAVRIX_AVX2
+// traceRowAt of four columns at once, as it works each: the offset in double, no level (NaN) at
+// the bottom, clamped, truncated, and the row kept on the plot; returns how many columns it did.
+__attribute__((target("avx2"))) int traceRowsAvx2(const float* values, int count, double pxPerDb, int* rows) {
+    const __m256d ref = _mm256_set1_pd(double(dev.refLevelDbmv)), scale = _mm256_set1_pd(pxPerDb);
+    const __m256d low = _mm256_set1_pd(-kOffsetLimit), high = _mm256_set1_pd(kOffsetLimit);
+    const __m128i top = _mm_set1_epi32(dev.chartY1), bottom = _mm_set1_epi32(dev.chartY0);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d d = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(values + i)), ref), scale);
+        const __m256d level = _mm256_blendv_pd(d, low, _mm256_cmp_pd(d, d, _CMP_UNORD_Q));
+        const __m256d kept = _mm256_min_pd(_mm256_max_pd(level, low), high);
+        const __m128i y = _mm_add_epi32(top, _mm256_cvttpd_epi32(kept));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i), _mm_min_epi32(_mm_max_epi32(y, bottom), top));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
 void plotTrace(const float* values, uint8_t colour) {
     int w = dev.chartX1 - dev.chartX0;
     if (w > kTraceCapacity) w = kTraceCapacity;
     if (w < 2) return;
     int rows[kTraceCapacity];
     const double pxPerDb = tracePxPerDb();
-    for (int i = 0; i < w; ++i) rows[i] = traceRowAt(values[i], pxPerDb);
+    int i = 0;
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) i = traceRowsAvx2(values, w, pxPerDb, rows);
+#endif
+    for (; i < w; ++i) rows[i] = traceRowAt(values[i], pxPerDb);
     lcdPolyline(dev.chartX0, rows, w, colour);
 }
 
@@ -248,11 +280,31 @@ void drawChannelBars() {
         top[c] = channelBarRow(dev.channelLevel[c]);
         heldRow[c] = held ? channelBarRow(dev.channelMaxHold[c]) : 0;
     }
-    for (int c = first; c <= last; ++c) {
-        lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
-        if (held)
+    if (held) {
+        for (int c = first; c <= last; ++c) {
+            lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
             lcdFillRect(x[c] - 2, heldRow[c] - 1, x[c] + 2, heldRow[c] + 1, DarkRed);  // the bars show the live level
+        }
+        return;
     }
+    // Without the held marks each bar is one column: the last bar drawn in a column is drawn with
+    // all the others' last bars at once; the ones before it in that column (a plan of channels
+    // closer than a column apart) are drawn first, in their order.
+    const int x0 = dev.chartX0, width = dev.chartX1 - dev.chartX0 + 1;
+    int lastIn[kLcdWidth];
+    for (int j = 0; j < width; ++j) lastIn[j] = -1;
+    for (int c = first; c <= last; ++c) lastIn[x[c] - x0] = c;
+    for (int c = first; c <= last; ++c)
+        if (lastIn[x[c] - x0] != c) lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
+    int bottom[kLcdWidth], barTop[kLcdWidth];
+    uint8_t colour[kLcdWidth];
+    for (int j = 0; j < width; ++j) {
+        const int c = lastIn[j];
+        bottom[j] = dev.chartY0;
+        barTop[j] = c < 0 ? dev.chartY0 - 1 : top[c];
+        colour[j] = c < 0 ? uint8_t(Black) : channelKindColour(dev.channelKind[c]);
+    }
+    lcdBars(x0, width, bottom, barTop, colour);
 }
 
 void drawTraceMarker(const float* values, char digit, bool selected) {

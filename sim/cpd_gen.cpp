@@ -66,6 +66,7 @@ void generateCpdTrace() {
     const bool averaging = dev.cpdView == CpdView::Passive && high;
     const int inSum = averaging && dev.cpdSweepCount < kMeanSweeps ? dev.cpdSweepCount : 0;
 
+    double amplitude[kTraceCapacity];
     for (int i = 0; i < n; ++i) {
         const int r = nextNoise();
         const double v = (r - kNoiseMiddle) * kNoisePerStep + echo[i];
@@ -73,9 +74,9 @@ void generateCpdTrace() {
             dev.cpdSum[i] = float(v);
         else
             dev.cpdSum[i] = float(dev.cpdSum[i] + v);
-        const double w = high ? std::fabs(double(dev.cpdSum[i])) / (inSum + 1) : std::fabs(v);
-        dev.liveTrace[i] = ampToDbFloat(w);
+        amplitude[i] = high ? std::fabs(double(dev.cpdSum[i])) / (inSum + 1) : std::fabs(v);
     }
+    ampToDbFloats(n, amplitude, 0.0, 0.0, 0.0, dev.liveTrace);
 
     if (averaging) {
         dev.cpdSweepCount = uint8_t(inSum + 1);

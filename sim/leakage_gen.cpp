@@ -64,9 +64,7 @@ void generateLeakageTrace() {
     const int n = traceColumns();
     if (n == 0) return;
     const LineShapes& s = lineShapes(n);
-    // The amplitudes first, the logarithms in a loop of their own: without a call to the maths
-    // library in it, the first loop keeps its state in registers, and the calls of the second
-    // overlap one another. Half the time of one loop doing both.
+    // The amplitudes first, then the logarithms of all columns at once.
     double amplitude[kTraceCapacity];
     for (int i = 0; i < n; ++i) {
         const LineHeights& h = lineHeightsAt(nextNoise());  // the height jitter first
@@ -77,5 +75,5 @@ void generateLeakageTrace() {
         amplitude[i] = std::fabs(p1 + p2 + p3 + floorNoise + 0.0001);
     }
     const double cal = dev.settings.leakageLevelCal * 0.1;  // dB
-    for (int i = 0; i < n; ++i) dev.liveTrace[i] = float(ampToDb(amplitude[i]) + cal);
+    ampToDbFloats(n, amplitude, cal, 0.0, 0.0, dev.liveTrace);  // ampToDb + cal
 }

@@ -23,5 +23,10 @@ double ampToDb(double v);
 // float(ampToDb(v)), the level as a trace stores it, bit for bit, at a fraction of the cost of the
 // logarithm: for sweeps that store a logarithm in every column.
 float ampToDbFloat(double v);
+// out[i] = float((ampToDb(v[i]) + first) + (second + i * perColumn)) for i < n, bit for bit, the
+// columns of a sweep at once (four at a time on the vector unit): the level of each column in dB,
+// plus an offset, a calibration and a slope along the sweep, added in that order as a sweep adds
+// them (a term not used is 0, which changes no sum).
+void ampToDbFloats(int n, const double* v, double first, double second, double perColumn, float* out);
 // sin(u)/u with u = scale * (x - centre), exactly 1 when x equals centre.
 double sinc(double scale, double x, double centre);

@@ -30,9 +30,10 @@ const StandardCarriers& carriers() {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Level in dB of column offset x (MHz from the channel centre) for a channel of the given kind.
-// Each kind draws exactly one noise value.
-double channelSpectrumLevel(uint8_t kind, double x) {
+// Amplitude at column offset x (MHz from the channel centre) for a channel of the given kind, of
+// which the level is ampToDb, less 5 dB for OFDM (channelSpectrumTrim). Each kind draws exactly one
+// noise value.
+double channelSpectrumAmplitude(uint8_t kind, double x) {
     switch (kind) {
     case ChannelKind::Analog: {  // vision, sound and two colour peaks
         const StandardCarriers& k = carriers();
@@ -42,8 +43,7 @@ double channelSpectrumLevel(uint8_t kind, double x) {
         double v =
             0.03 * sinc(100, x, V) + 0.005 * sinc(100, x, S) + 0.0005 * sinc(10, x, C) + 0.0005 * sinc(10, x, C - 0.3);
         const int r = nextNoise();
-        v = std::fabs(v + r * 1e-9 + 0.0001);
-        return ampToDb(v);
+        return std::fabs(v + r * 1e-9 + 0.0001);
     }
     case ChannelKind::Qam: {  // a flat block with raised-sine edges, the neighbours folded in beyond W/2
         const double W = carriers().channelWidthMHz;
@@ -53,20 +53,22 @@ double channelSpectrumLevel(uint8_t kind, double x) {
         double g = 1;
         if (0.9 * e < a && a < 1.1 * e) g = 0.5 * (1 + std::sin(kPi * (e - a) / (0.2 * e)));
         const int r = nextNoise();
-        return ampToDb(std::fabs((r * 1e-8 + 0.0015) * g));
+        return std::fabs((r * 1e-8 + 0.0015) * g);
     }
     case ChannelKind::Ofdm: {  // a flat block with two pilots at +-2.25 MHz
         const double s1 = sinc(100, x, -2.25);
         const double s2 = sinc(100, x, 2.25);
         const int r = nextNoise();
-        return ampToDb(std::fabs(r * 5e-8 + 0.01 * (s1 + s2) + 0.003)) - 5;
+        return std::fabs(r * 5e-8 + 0.01 * (s1 + s2) + 0.003);
     }
     default: {  // noise: no carrier
         const int r = nextNoise();
-        return ampToDb(std::fabs(r * 2e-8 + 0.002));
+        return std::fabs(r * 2e-8 + 0.002);
     }
     }
 }
+
+double channelSpectrumTrim(uint8_t kind) { return kind == ChannelKind::Ofdm ? -5.0 : 0.0; }
 
 // The reference level follows the tuned level in 10 dB steps, with 5 dB of hysteresis.
 void trackReferenceLevel() {
@@ -148,10 +150,12 @@ void generateChannelSpectrum() {
     const int half = n / 2;
     const uint8_t kind = dev.tunedChannel < kMaxChannels ? dev.channelKind[dev.tunedChannel] : ChannelKind::Noise;
     const double offset = double(dev.tunedLevel) + 34 + dev.settings.fwdSaLevelCal * 0.1;
+    double amplitude[kTraceCapacity];
     for (int i = 0; i < n; ++i) {
         const double x = (i - half) * 5.0 / half;  // MHz from the channel centre, -5 at column 0
-        dev.liveTrace[i] = float(channelSpectrumLevel(kind, x) + offset);
+        amplitude[i] = channelSpectrumAmplitude(kind, x);
     }
+    ampToDbFloats(n, amplitude, channelSpectrumTrim(kind), offset, 0.0, dev.liveTrace);  // (dB - 5) + offset
     trackReferenceLevel();
 }
 
@@ -173,6 +177,9 @@ void generateReturnSpectrum() {
 
     const double cal = dev.settings.rtnSaLevelCal * 0.1;
     const float* const floorTrace = noiseFloorTraceFor(cal);
+    // The columns a carrier raises take their logarithms together after the sweep.
+    int raisedColumn[kTraceCapacity], raisedCount = 0;
+    double raisedAmplitude[kTraceCapacity];
     for (int i = 0; i < n; ++i) {
         const int r1 = nextNoise();
         double x = std::fabs(r1 * 3e-9 + 0.0002);
@@ -183,8 +190,14 @@ void generateReturnSpectrum() {
                 x *= amplitude[k];
                 raised = true;
             }
-        dev.liveTrace[i] = raised ? float(ampToDb(std::fabs(x)) + 30 + cal) : floorTrace[r1];
+        dev.liveTrace[i] = floorTrace[r1];
+        raisedColumn[raisedCount] = i;
+        raisedAmplitude[raisedCount] = std::fabs(x);
+        raisedCount += raised;
         const int r2 = nextNoise();
         dev.noiseTrace[i] = floorTrace[r2];
     }
+    float raisedLevel[kTraceCapacity];
+    ampToDbFloats(raisedCount, raisedAmplitude, 30.0, cal, 0.0, raisedLevel);  // (dB + 30) + cal
+    for (int k = 0; k < raisedCount; ++k) dev.liveTrace[raisedColumn[k]] = raisedLevel[k];
 }

@@ -61,11 +61,13 @@ void generateTdrTrace() {
         const double launch = amplifier ? 0.1 : 1.0;
         const double noiseFactor = amplifier ? 0.1 : 1.0;
         const double* p = pulseSum(n, stepUs, launch);
+        double amplitude[kTraceCapacity];
         for (int i = 0; i < n; ++i) {
             const int r = nextNoise();
             const double noise = (r * 5e-8 + 0.002) * noiseFactor * 10;
-            dev.liveTrace[i] = float(ampToDb(std::fabs(noise + p[i])) + i * slope);
+            amplitude[i] = std::fabs(noise + p[i]);
         }
+        ampToDbFloats(n, amplitude, 0.0, 0.0, slope, dev.liveTrace);  // ampToDb + i slope
     }
     // A single sweep per start.
     if (s.txMode == TxMode::Single) dev.measurementHold = 1;

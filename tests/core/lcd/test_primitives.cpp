@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/vector_unit.h"
 #include "lcd_fixture.h"
 
 namespace {
@@ -150,60 +151,122 @@ std::vector<int> noisyTrace() {
     return rows;
 }
 
-// A polyline is the chain of its segments drawn one by one: the same pixels, whatever the slope,
-// also where consecutive points share a row or lie far apart. Lowered brightness shows that the
-// pixel word is scaled like lcdLine's.
-TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
-    const std::vector<int> traces[] = {
-        {50, 50, 51, 49, 49, 120, 10, 11, 11, 173, 0, 90},
-        {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144},
-        {80},
-        {},
-        noisyTrace(),
-    };
-    // Every rise from every row to every row, at columns where the float arithmetic of lcdLine's
-    // rounding differs (the edges, and on either side of powers of two). The segment's rows of its
-    // two columns are compared and put back for the next one; a pixel written anywhere else stays
-    // and is found after the column's last segment.
-    for (uint32_t& p : dev.LcdFrame) p = kSentinel;
-    std::vector<uint32_t> line(2 * kLcdHeight);
-    for (int x : {0, 1, 63, 64, 127, 128, 230}) {
-        for (int r0 = 0; r0 < kLcdHeight; ++r0)
-            for (int r1 = 0; r1 < kLcdHeight; ++r1) {
-                const int lo = std::min(r0, r1), hi = std::max(r0, r1);
-                lcdLine(x, r0, x + 1, r1, Magenta);
-                for (int y = lo; y <= hi; ++y)
-                    for (int c = 0; c < 2; ++c) {
-                        uint32_t& p = dev.LcdFrame[pixelIndex(x + c, y)];
-                        line[size_t(2 * y + c)] = p;
-                        p = kSentinel;
-                    }
-                const int rows[2] = {r0, r1};
-                lcdPolyline(x, rows, 2, Magenta);
-                int differing = 0;
-                for (int y = lo; y <= hi; ++y)
-                    for (int c = 0; c < 2; ++c) {
-                        uint32_t& p = dev.LcdFrame[pixelIndex(x + c, y)];
-                        differing += p != line[size_t(2 * y + c)];
-                        p = kSentinel;
-                    }
-                ASSERT_EQ(differing, 0) << "x " << x << ", row " << r0 << " to " << r1;
-            }
-        ASSERT_EQ(std::count(std::begin(dev.LcdFrame), std::end(dev.LcdFrame), kSentinel), kLcdPixels)
-            << "x " << x << ": pixels outside the segments";
+// Bars side by side are each column's vertical line, also the empty ones (top below bottom), with
+// the vector unit (eight columns at a time) and without, from every column the eight can start in.
+TEST_F(Primitives, BarsAreVerticalLinesPerColumn) {
+    std::vector<int> bottom, top;
+    std::vector<uint8_t> colour;
+    uint32_t state = 3;
+    for (int j = 0; j < kLcdWidth; ++j) {
+        state = state * 1103515245u + 12345u;
+        const int a = int(state >> 16) % kLcdHeight, b = int(state >> 8) % kLcdHeight;
+        bottom.push_back(j % 9 == 4 ? b : std::min(a, b));
+        top.push_back(j % 9 == 4 ? a - kLcdHeight : std::max(a, b));
+        colour.push_back(uint8_t(j % 13));
     }
-
-    for (double factor : {1.0, 0.7}) {
-        for (const auto& rows : traces) {
-            SCOPED_TRACE(::testing::Message() << rows.size() << " points, brightness factor " << factor);
-            dev.brightnessFactor = factor;
+    for (bool vector : {true, false}) {
+        useVectorUnit(vector);
+        for (int x0 : {0, 1, 5, 100, 223, 231}) {
+            const int count = kLcdWidth - x0;
             for (uint32_t& p : dev.LcdFrame) p = kSentinel;
-            for (size_t i = 1; i < rows.size(); ++i)
-                lcdLine(int(30 + i - 1), rows[i - 1], int(30 + i), rows[i], Magenta);
+            for (int j = 0; j < count; ++j) lcdVLine(x0 + j, bottom[size_t(j)], top[size_t(j)], colour[size_t(j)]);
             const std::vector<uint32_t> lines(dev.LcdFrame, dev.LcdFrame + kLcdPixels);
             for (uint32_t& p : dev.LcdFrame) p = kSentinel;
-            lcdPolyline(30, rows.data(), int(rows.size()), Magenta);
-            EXPECT_TRUE(std::equal(lines.begin(), lines.end(), dev.LcdFrame));
+            lcdBars(x0, count, bottom.data(), top.data(), colour.data());
+            EXPECT_TRUE(std::equal(lines.begin(), lines.end(), dev.LcdFrame))
+                << (vector ? "vector unit" : "plain") << ", from column " << x0;
         }
     }
+    useVectorUnit(true);
+}
+
+// A polyline is the chain of its segments drawn one by one: the same pixels, whatever the slope,
+// also where consecutive points share a row or lie far apart, with the vector stores and without
+// (they draw eight columns at a time, the rest one by one). Lowered brightness shows that the
+// pixel word is scaled like lcdLine's.
+TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
+    // The whole width, every other point on the bottom row: rises up and down of every size.
+    std::vector<int> sawtooth;
+    for (int i = 0; i < kLcdWidth; ++i) sawtooth.push_back(i % 2 ? 0 : (i * 3) % kLcdHeight);
+    struct Trace {
+        int x0;
+        std::vector<int> rows;
+    };
+    const std::vector<int> noisy = noisyTrace();
+    std::vector<Trace> traces = {
+        {30, {50, 50, 51, 49, 49, 120, 10, 11, 11, 173, 0, 90}},
+        {30, {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144}},
+        {30, {80}},
+        {30, {}},
+        {30, noisy},
+        {0, sawtooth},
+        {224, {3, 170, 4, 169, 90, 90, 91, 60}},  // eight columns ending at the right edge
+        {221, {173, 0, 1, 0, 172, 86, 87, 88, 12, 140, 7}},
+        {1, std::vector<int>(noisy.begin(), noisy.begin() + 17)},
+    };
+    // And traces of every length from every column, in bands of rows as narrow as a quiet noise
+    // floor and as wide as the LCD.
+    uint32_t state = 11;
+    auto next = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int(state >> 16) % n;
+    };
+    for (int k = 0; k < 60; ++k) {
+        const int x0 = next(kLcdWidth - 1), count = 2 + next(kLcdWidth - x0 - 1);
+        const int band = 1 + next(kLcdHeight), base = next(kLcdHeight - band + 1);
+        std::vector<int> rows;
+        for (int i = 0; i < count; ++i) rows.push_back(base + next(band));
+        traces.push_back({x0, rows});
+    }
+    for (bool vector : {true, false}) {
+        useVectorUnit(vector);
+        SCOPED_TRACE(vector ? "vector stores" : "plain stores");
+        // Every rise from every row to every row, at columns where the float arithmetic of lcdLine's
+        // rounding differs (the edges, and on either side of powers of two). The segment's rows of its
+        // two columns are compared and put back for the next one; a pixel written anywhere else stays
+        // and is found after the column's last segment.
+        for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+        std::vector<uint32_t> line(2 * kLcdHeight);
+        for (int x : {0, 1, 63, 64, 127, 128, 230}) {
+            for (int r0 = 0; r0 < kLcdHeight; ++r0)
+                for (int r1 = 0; r1 < kLcdHeight; ++r1) {
+                    const int lo = std::min(r0, r1), hi = std::max(r0, r1);
+                    lcdLine(x, r0, x + 1, r1, Magenta);
+                    for (int y = lo; y <= hi; ++y)
+                        for (int c = 0; c < 2; ++c) {
+                            uint32_t& p = dev.LcdFrame[pixelIndex(x + c, y)];
+                            line[size_t(2 * y + c)] = p;
+                            p = kSentinel;
+                        }
+                    const int rows[2] = {r0, r1};
+                    lcdPolyline(x, rows, 2, Magenta);
+                    int differing = 0;
+                    for (int y = lo; y <= hi; ++y)
+                        for (int c = 0; c < 2; ++c) {
+                            uint32_t& p = dev.LcdFrame[pixelIndex(x + c, y)];
+                            differing += p != line[size_t(2 * y + c)];
+                            p = kSentinel;
+                        }
+                    ASSERT_EQ(differing, 0) << "x " << x << ", row " << r0 << " to " << r1;
+                }
+            ASSERT_EQ(std::count(std::begin(dev.LcdFrame), std::end(dev.LcdFrame), kSentinel), kLcdPixels)
+                << "x " << x << ": pixels outside the segments";
+        }
+
+        for (double factor : {1.0, 0.7}) {
+            for (const Trace& t : traces) {
+                SCOPED_TRACE(::testing::Message() << t.rows.size() << " points from column " << t.x0
+                                                  << ", brightness factor " << factor);
+                dev.brightnessFactor = factor;
+                for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+                for (size_t i = 1; i < t.rows.size(); ++i)
+                    lcdLine(int(t.x0 + i - 1), t.rows[i - 1], int(t.x0 + i), t.rows[i], Magenta);
+                const std::vector<uint32_t> lines(dev.LcdFrame, dev.LcdFrame + kLcdPixels);
+                for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+                lcdPolyline(t.x0, t.rows.data(), int(t.rows.size()), Magenta);
+                EXPECT_TRUE(std::equal(lines.begin(), lines.end(), dev.LcdFrame));
+            }
+        }
+    }
+    useVectorUnit(true);
 }

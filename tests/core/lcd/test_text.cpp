@@ -1,5 +1,6 @@
 #include "lcd/font.h"
 #include "lcd/text.h"
+#include "core/vector_unit.h"
 #include "lcd_fixture.h"
 
 namespace {
@@ -137,7 +138,7 @@ TEST_F(Text, EveryGlyphInksItsBitsWithAndWithoutVectorStores) {
         int x, y;
     };
     for (bool vector : {true, false}) {
-        setVectorGlyphs(vector);
+        useVectorUnit(vector);
         for (const Place p : {Place{0, 1}, Place{224, 163}, Place{101, 77}})
             for (int code = 0; code < kGlyphCount; ++code) {
                 SetUp();
@@ -146,7 +147,7 @@ TEST_F(Text, EveryGlyphInksItsBitsWithAndWithoutVectorStores) {
                     << (vector ? "vector" : "plain") << ", code " << code << " at " << p.x << "," << p.y;
             }
     }
-    setVectorGlyphs(true);
+    useVectorUnit(true);
 }
 
 TEST_F(Text, GlyphsPastAnEdgeKeepOnlyTheirPixelsOnTheLcd) {

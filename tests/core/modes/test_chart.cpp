@@ -1,8 +1,10 @@
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/vector_unit.h"
 #include "lcd/furniture.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
@@ -178,6 +180,31 @@ TEST_F(Chart, ChannelBarsWithMaxHoldTicks) {
     EXPECT_EQ(ofColour(DarkGreen), rect(29, 33, 29, 33)) << "the bar still shows the live level";
 }
 
+// Bars are drawn in channel order, the later over the earlier: where channels share a column (a
+// dense plan, or one out of frequency order) the column shows the last one, and above it any
+// taller one before it. The same with the vector unit and without, in every column of the plot.
+TEST_F(Chart, ChannelBarsSharingColumnsAsDrawnOneByOne) {
+    std::vector<int> centres;
+    for (int c = 0; c < 150; ++c) centres.push_back(c % 7 == 3 ? 900 - 5 * c : 50 + c + (c % 5 == 0 ? 1 : 0));
+    plan(centres);
+    dev.settings.fwdChannelMax = 149;
+    dev.refLevelDbmv = 20;
+    for (int c = 0; c < 150; ++c) {
+        dev.channelKind[c] = uint8_t(c % 4);
+        dev.channelLevel[c] = float((c * 37) % 90 - 70);
+    }
+    const auto oneByOne = [] {
+        for (int c = 0; c < 150; ++c)
+            lcdVLine(channelColumn(c), 33, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
+    };
+    for (bool vector : {true, false}) {
+        useVectorUnit(vector);
+        EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
+            << (vector ? "vector unit" : "plain");
+    }
+    useVectorUnit(true);
+}
+
 TEST_F(Chart, ChannelBarsAndMarkersStayInsideThePlan) {
     // No plan: the settings hold 0..0 and nothing is drawn.
     dev.channelCount = 0;
@@ -246,6 +273,31 @@ TEST_F(Chart, PlotTraceOneSamplePerColumn) {
     dev.chartX1 = 27;  // fewer than two samples
     plotTrace(trace, Magenta);
     EXPECT_TRUE(written().empty());
+}
+
+// The rows of a trace are worked out four columns at a time on the vector unit: the same pixels as
+// without it, for levels of every kind (none, infinite, far off the plot, on a row's edge) at
+// several scales and reference levels.
+TEST_F(Chart, PlotTraceSameWithAndWithoutTheVectorUnit) {
+    float trace[kTraceCapacity];
+    const float special[] = {std::nanf(""), INFINITY, -INFINITY, 1e30f, -1e30f, 0.0f, -0.0f, 20.0f, -80.0f, 7.5f};
+    uint32_t state = 9;
+    for (int i = 0; i < kTraceCapacity; ++i) {
+        state = state * 1103515245u + 12345u;
+        trace[i] = i % 11 == 0 ? special[(i / 11) % 10] : float(int(state >> 16) % 2000) * 0.0625f - 100.0f;
+    }
+    for (int span : {80, 10, 3})
+        for (int ref : {0, 27, -40}) {
+            dev.chartSpanDb = span;
+            dev.refLevelDbmv = ref;
+            const auto plain = [&] {
+                useVectorUnit(false);
+                plotTrace(trace, Blue);
+                useVectorUnit(true);
+            };
+            EXPECT_EQ(sameRegion([&] { plotTrace(trace, Blue); }, plain, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
+                << "span " << span << " dB, reference " << ref;
+        }
 }
 
 TEST_F(Chart, TraceAndPeakMarkers) {

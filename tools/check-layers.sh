@@ -30,7 +30,7 @@ for dir in core lcd ui modes sim storage; do
   while read -r where name; do
     case $name in
       host/*) report "$where" "$name" "the instrument never includes the hosts" ;;
-      SDL* | SDL2/* | png.h | libpng*/* | gif_lib.h | zlib.h | emscripten*) report "$where" "$name" "the instrument needs only the standard library" ;;
+      SDL* | SDL2/* | png.h | libpng*/* | gif_lib.h | zlib.h | libdeflate.h | nlohmann/* | emscripten*) report "$where" "$name" "the instrument needs only the standard library" ;;
     esac
     case $dir/$name in
       sim/lcd/* | sim/ui/* | sim/modes/*) report "$where" "$name" "generators never draw" ;;

@@ -1,10 +1,15 @@
 #include "host/capture/gif_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/capture/colour_table.h"
 #include "host/capture/lzw.h"
@@ -137,20 +142,30 @@ private:
         int y, x0, x1;
     };
 
-    // The first pixel from x on of row a that differs from row b, or w (colours compared, the top
-    // byte ignored); eight at a time while none differs.
-    static int firstDifferent(const uint32_t* a, const uint32_t* b, int x, int w) {
-        for (; x + 8 <= w; x += 8) {
-            uint32_t d = 0;
-            for (int i = 0; i < 8; ++i) d |= a[x + i] ^ b[x + i];
-            if (d & 0xFFFFFF) break;
+    // Which of the n pixels (16 at most) from a and b differ in colour (the top byte ignored):
+    // bit i for pixel i.
+    static uint32_t differing(const uint32_t* a, const uint32_t* b, int n) {
+#if defined(__SSE2__)
+        if (n == 16) {
+            const __m128i colour = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+            uint32_t same = 0;
+            for (int i = 0; i < 16; i += 4) {
+                const __m128i d = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+                const __m128i eq = _mm_cmpeq_epi32(_mm_and_si128(d, colour), zero);
+                same |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(eq))) << i;
+            }
+            return ~same & 0xFFFF;
         }
-        while (x < w && ((a[x] ^ b[x]) & 0xFFFFFF) == 0) ++x;
-        return x;
+#endif
+        uint32_t m = 0;
+        for (int i = 0; i < n; ++i) m |= uint32_t(((a[i] ^ b[i]) & 0xFFFFFF) != 0) << i;
+        return m;
     }
 
     // The part's changed pixels into changes_, row by row, left to right: all of them in the
-    // file's first frame.
+    // file's first frame. Each row is compared 16 pixels at a time, a span's ends found in the
+    // bits of the differing ones.
     void findChanges(const uint32_t* px, size_t pitch, Rect part) {
         changes_.clear();
         changed_ = 0;
@@ -161,12 +176,25 @@ private:
             }
             const uint32_t* row = px + size_t(y) * pitch;
             const uint32_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
-            for (int x = firstDifferent(row, shown, 0, part.w); x < part.w; x = firstDifferent(row, shown, x, part.w)) {
-                int end = x + 1;
-                while (end < part.w && ((row[end] ^ shown[end]) & 0xFFFFFF) != 0) ++end;
-                changes_.push_back({y, x, end});
-                x = end;
+            int start = -1;  // of the span open at the block's start, -1 when none is
+            for (int at = 0; at < part.w; at += 16) {
+                const int n = std::min(16, part.w - at);
+                const uint32_t m = differing(row + at, shown + at, n);
+                const uint32_t kept = ~m & ((1u << n) - 1);
+                for (int i = 0; i < n;) {
+                    if (start < 0) {
+                        if ((m >> i) == 0) break;
+                        i += std::countr_zero(m >> i);
+                        start = at + i;
+                    } else {
+                        if ((kept >> i) == 0) break;
+                        i += std::countr_zero(kept >> i);
+                        changes_.push_back({y, start, at + i});
+                        start = -1;
+                    }
+                }
             }
+            if (start >= 0) changes_.push_back({y, start, part.w});
         }
         for (const Span& s : changes_) changed_ += size_t(s.x1 - s.x0);
     }
@@ -202,9 +230,9 @@ private:
     void fillKept(const uint32_t* px, size_t pitch, Rect part, int y, int x0, int x1, bool shortRun,
                   const ColourTable& table, bool fromCanvas, int limit) {
         const uint8_t t = uint8_t(transparent_);
-        uint8_t* other = &other_[size_t(y) * part.w];
+        uint8_t* __restrict other = &other_[size_t(y) * part.w];
         if (fromCanvas) {
-            const uint8_t* index = &canvasIndex_[size_t(part.y + y) * w_ + part.x];
+            const uint8_t* __restrict index = &canvasIndex_[size_t(part.y + y) * w_ + part.x];
             for (int x = x0; x < x1; ++x) other[x] = index[x] < limit ? index[x] : t;
         } else {
             const uint32_t* row = px + size_t(y) * pitch;

@@ -52,16 +52,19 @@ size_t LzwEncoder::extend(int code, size_t i, int& last) const {
     const size_t start = i;
     last = code;
     while (i < n_) {
-        const int k = runLength_[last];
-        if (k > 0 && k < maxRun_ && first_[i] == runValue_) {
-            const size_t m = runFrom(i, std::min(n_ - i, size_t(maxRun_ - k)));
-            last = runCode_[k + m];
-            i += m;
-            continue;
+        const int p = first_[i];
+        if (p == runValue_) {
+            const int k = runLength_[last];
+            if (k > 0 && k < maxRun_) {
+                const size_t m = runFrom(i, std::min(n_ - i, size_t(maxRun_ - k)));
+                last = runCode_[k + m];
+                i += m;
+                continue;
+            }
         }
         const uint16_t* row = &child_[size_t(last) * alphabet_];
-        int next = row[first_[i]];
-        if (!next && other_[i] != first_[i]) next = row[other_[i]];
+        int next = row[p];
+        if (!next && other_[i] != p) next = row[other_[i]];
         if (!next) break;
         last = next;
         ++i;

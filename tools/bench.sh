@@ -36,9 +36,13 @@ echo "headless: 10 min of the return analyzer (6,000 frames) and one PNG in $bes
 
 # Recordings: the same ten minutes recorded as a GIF and as an animated PNG (best of 3 each). Each
 # file must be smaller than gifsicle -O2's GIF of the same frames (5,053,256 bytes) and be written
-# in under 970 ms, a third of the 2.91 s gifsicle takes.
+# within its format's time limit; the line gives the time's ratio to gifsicle -O2's on the GIF
+# this recorder writes, measured on this machine kind (best of 3: 1,577 ms). The GIF's limit is
+# under a third of that; the animated PNG's is still a third of the 2.91 s gifsicle took on the
+# machine the limits were first set on.
 rec_limit_bytes=5053256
-rec_limit_ms=970
+gifsicle_ms=1577
+declare -A rec_limit_ms=([gif]=500 [apng]=970)
 for ending in gif apng; do
   sed "s/^wait 600000\$/record recording.$ending\nwait 600000\nstop/" "$script" > "$work/record-$ending.script"
   best=
@@ -49,11 +53,17 @@ for ending in gif apng; do
     [ -z "$best" ] || [ "$t" -lt "$best" ] && best=$t
   done
   size=$(stat -c %s "$work/recording.$ending" 2>/dev/null || echo 0)
+  limit=${rec_limit_ms[$ending]}
   verdict="within its limits"
-  { [ -n "$best" ] && [ "$best" -lt "$rec_limit_ms" ] && [ "$size" -gt 0 ] && [ "$size" -lt "$rec_limit_bytes" ]; } ||
+  { [ -n "$best" ] && [ "$best" -lt "$limit" ] && [ "$size" -gt 0 ] && [ "$size" -lt "$rec_limit_bytes" ]; } ||
     { verdict="OVER"; status=1; }
-  printf 'recording: 10 min of the return analyzer as %s: %s bytes in %s ms (best of 3; limits %s bytes, %s ms): %s\n' \
-    "$(tr a-z A-Z <<<"$ending")" "$size" "${best:-?}" "$rec_limit_bytes" "$rec_limit_ms" "$verdict"
+  ratio="?"
+  if [ -n "$best" ] && [ "$best" -gt 0 ]; then
+    r=$((gifsicle_ms * 100 / best))
+    ratio=$(printf '%d.%02d' $((r / 100)) $((r % 100)))
+  fi
+  printf 'recording: 10 min of the return analyzer as %s: %s bytes in %s ms, %sx faster than gifsicle -O2 (%s ms) (best of 3; limits %s bytes, %s ms): %s\n' \
+    "$(tr a-z A-Z <<<"$ending")" "$size" "${best:-?}" "$ratio" "$gifsicle_ms" "$rec_limit_bytes" "$limit" "$verdict"
 done
 
 # The start: the CPU time (user + system) of a whole headless run of the empty script.

@@ -1,9 +1,15 @@
 #include "host/capture/gif_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/capture/colour_table.h"
 #include "host/capture/lzw.h"
@@ -41,7 +47,7 @@ int bitsFor(int maxIndex) {
 
 class GifWriter : public FrameWriter {
 public:
-    GifWriter(std::FILE* f, int w, int h) : f_(f), w_(w), h_(h), canvas_(size_t(w) * h) {}
+    GifWriter(std::FILE* f, int w, int h) : f_(f), w_(w), h_(h), canvas_(size_t(w) * h), canvasIndex_(size_t(w) * h) {}
     int delayUnitMs() const override { return 10; }
 
     bool start() {
@@ -56,15 +62,18 @@ public:
 
     bool addFrame(const uint32_t* px, size_t pitch, Rect part, int delay, std::string& error) override {
         errno = 0;
+        findChanges(px, pitch, part);
         // The file's table first; a frame bringing more colours than it has room for gets a table
         // of its own.
         const bool own = !mapFrame(px, pitch, part, global_);
         if (own) {
             local_.clear();
+            findChanges(px, pitch, part);  // the attempt may have taken every pixel as changed
             if (!mapFrame(px, pitch, part, local_)) {
                 error = "more than 256 colours in one frame, which a GIF cannot show exactly";
                 return false;
             }
+            indexed_ = false;  // the canvas now shows colours the file's table may not hold
         } else if (codeSize_ > globalBits_) {
             globalBits_ = codeSize_;
         }
@@ -75,11 +84,13 @@ public:
         for (int v : {part.x, part.y, part.w, part.h}) putU16(out_, v);
         out_.push_back(own ? uint8_t(0x80 | (codeSize_ - 1)) : 0);
         if (own) putColours(out_, local_, 1 << codeSize_);
-        lzw_.encode(first_.data(), other_.data(), first_.size(), codeSize_, out_);
-        for (int y = 0; y < part.h; ++y) {
-            const uint32_t* row = px + size_t(y) * pitch;
-            uint32_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
-            for (int x = 0; x < part.w; ++x) shown[x] = row[x] & 0xFFFFFF;
+        lzw_.encode(first_.data(), other_.data(), first_.size(), codeSize_,
+                    transparent_ >= 0 ? transparent_ : (first_.empty() ? -1 : first_[0]), out_);
+        for (const Span& s : changes_) {
+            const uint32_t* row = px + size_t(s.y) * pitch;
+            const size_t at = size_t(part.y + s.y) * w_ + part.x;
+            for (int x = s.x0; x < s.x1; ++x) canvas_[at + x] = row[x] & 0xFFFFFF;
+            if (indexed_) std::memcpy(&canvasIndex_[at + s.x0], &first_[size_t(s.y) * part.w + s.x0], size_t(s.x1 - s.x0));
         }
         ++frames_;
         if (!write()) {
@@ -126,6 +137,124 @@ private:
     // is 7 % smaller than with every kept pixel transparent).
     static constexpr int kShortRun = 8;
 
+    // Pixels [x0, x1) of row y of the frame's part differ from what the file shows.
+    struct Span {
+        int y, x0, x1;
+    };
+
+    // Which of the n pixels (16 at most) from a and b differ in colour (the top byte ignored):
+    // bit i for pixel i.
+    static uint32_t differing(const uint32_t* a, const uint32_t* b, int n) {
+#if defined(__SSE2__)
+        if (n == 16) {
+            const __m128i colour = _mm_set1_epi32(0xFFFFFF), zero = _mm_setzero_si128();
+            uint32_t same = 0;
+            for (int i = 0; i < 16; i += 4) {
+                const __m128i d = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+                const __m128i eq = _mm_cmpeq_epi32(_mm_and_si128(d, colour), zero);
+                same |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(eq))) << i;
+            }
+            return ~same & 0xFFFF;
+        }
+#endif
+        uint32_t m = 0;
+        for (int i = 0; i < n; ++i) m |= uint32_t(((a[i] ^ b[i]) & 0xFFFFFF) != 0) << i;
+        return m;
+    }
+
+    // The part's changed pixels into changes_, row by row, left to right: all of them in the
+    // file's first frame. Each row is compared 16 pixels at a time, a span's ends found in the
+    // bits of the differing ones.
+    void findChanges(const uint32_t* px, size_t pitch, Rect part) {
+        changes_.clear();
+        changed_ = 0;
+        for (int y = 0; y < part.h; ++y) {
+            if (frames_ == 0) {
+                changes_.push_back({y, 0, part.w});
+                continue;
+            }
+            const uint32_t* row = px + size_t(y) * pitch;
+            const uint32_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
+            int start = -1;  // of the span open at the block's start, -1 when none is
+            for (int at = 0; at < part.w; at += 16) {
+                const int n = std::min(16, part.w - at);
+                const uint32_t m = differing(row + at, shown + at, n);
+                const uint32_t kept = ~m & ((1u << n) - 1);
+                for (int i = 0; i < n;) {
+                    if (start < 0) {
+                        if ((m >> i) == 0) break;
+                        i += std::countr_zero(m >> i);
+                        start = at + i;
+                    } else {
+                        if ((kept >> i) == 0) break;
+                        i += std::countr_zero(kept >> i);
+                        changes_.push_back({y, start, at + i});
+                        start = -1;
+                    }
+                }
+            }
+            if (start >= 0) changes_.push_back({y, start, part.w});
+        }
+        for (const Span& s : changes_) changed_ += size_t(s.x1 - s.x0);
+    }
+
+    // The changed pixels' indices of `table` into first_ and other_, with the indices used and
+    // the largest; false when the table overflows.
+    bool indexChanges(const uint32_t* px, size_t pitch, int w, ColourTable& table, bool* used, int& maxIndex) {
+        uint32_t last = ~0u;
+        int lastIndex = 0;
+        for (const Span& s : changes_) {
+            const uint32_t* row = px + size_t(s.y) * pitch;
+            uint8_t* first = &first_[size_t(s.y) * w];
+            uint8_t* other = &other_[size_t(s.y) * w];
+            for (int x = s.x0; x < s.x1; ++x) {
+                const uint32_t c = row[x] & 0xFFFFFF;
+                if (c != last) {
+                    lastIndex = table.indexOf(c);
+                    if (lastIndex < 0) return false;
+                    last = c;
+                    used[lastIndex] = true;
+                    maxIndex = std::max(maxIndex, lastIndex);
+                }
+                first[x] = other[x] = uint8_t(lastIndex);
+            }
+        }
+        return true;
+    }
+
+    // Kept pixels [x0, x1) of row y of the part: in other_ the colour's index where `table` holds
+    // it below `limit`, else the transparent index; in first_ the same when the run is short,
+    // else the transparent index. The indices come from canvasIndex_ while it is kept (the
+    // table is the file's), else from looking each colour up.
+    void fillKept(const uint32_t* px, size_t pitch, Rect part, int y, int x0, int x1, bool shortRun,
+                  const ColourTable& table, bool fromCanvas, int limit) {
+        const uint8_t t = uint8_t(transparent_);
+        uint8_t* __restrict other = &other_[size_t(y) * part.w];
+        if (fromCanvas) {
+            const uint8_t* __restrict index = &canvasIndex_[size_t(part.y + y) * w_ + part.x];
+            for (int x = x0; x < x1; ++x) other[x] = index[x] < limit ? index[x] : t;
+        } else {
+            const uint32_t* row = px + size_t(y) * pitch;
+            uint32_t last = ~0u;
+            int own = -1;
+            for (int x = x0; x < x1; ++x) {
+                const uint32_t c = row[x] & 0xFFFFFF;
+                if (c != last) {
+                    own = table.find(c);
+                    if (own >= limit) own = -1;
+                    last = c;
+                }
+                other[x] = own >= 0 ? uint8_t(own) : t;
+            }
+        }
+        uint8_t* first = &first_[size_t(y) * part.w];
+        if (shortRun)
+            std::memcpy(first + x0, other + x0, size_t(x1 - x0));
+        else
+            std::memset(first + x0, t, size_t(x1 - x0));
+    }
+
     // The part's pixels as indices of `table` into first_ and other_, with transparent_ and
     // codeSize_ for them; false when the table overflows. A pixel the file shows already (kept) is
     // the transparent index in first_ and, where the table holds its colour within the code size,
@@ -134,75 +263,34 @@ private:
         const size_t n = size_t(part.w) * part.h;
         first_.resize(n);
         other_.resize(n);
-        kept_.assign(n, 0);
         bool used[ColourTable::kMax] = {};
         int maxIndex = 0;
         transparent_ = -1;
-        bool anyKept = false;
-        if (frames_ > 0) {
-            for (int y = 0; y < part.h; ++y) {
-                const uint32_t* row = px + size_t(y) * pitch;
-                const uint32_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
-                uint8_t* kept = &kept_[size_t(y) * part.w];
-                unsigned any = 0;
-                for (int x = 0; x < part.w; ++x) any |= kept[x] = ((row[x] ^ shown[x]) & 0xFFFFFF) == 0;
-                anyKept |= any != 0;
-            }
-        }
-        for (;;) {
-            uint32_t last = ~0u;
-            int lastIndex = 0;
-            size_t k = 0;
-            for (int y = 0; y < part.h; ++y) {
-                const uint32_t* row = px + size_t(y) * pitch;
-                for (int x = 0; x < part.w; ++x, ++k) {
-                    if (kept_[k]) continue;
-                    const uint32_t c = row[x] & 0xFFFFFF;
-                    if (c != last) {
-                        lastIndex = table.indexOf(c);
-                        if (lastIndex < 0) return false;
-                        last = c;
-                        used[lastIndex] = true;
-                        maxIndex = std::max(maxIndex, lastIndex);
-                    }
-                    first_[k] = other_[k] = uint8_t(lastIndex);
-                }
-            }
-            if (!anyKept) break;
+        if (!indexChanges(px, pitch, part.w, table, used, maxIndex)) return false;
+        if (changed_ < n) {
             for (int i = 0; i < ColourTable::kMax && transparent_ < 0; ++i)
                 if (!used[i]) transparent_ = i;
-            if (transparent_ >= 0) break;
-            // The changed pixels use every index: the kept ones are written as their colours.
-            kept_.assign(n, 0);
-            anyKept = false;
+            if (transparent_ < 0) {
+                // The changed pixels use every index: the kept ones are written as their colours.
+                changes_.clear();
+                for (int y = 0; y < part.h; ++y) changes_.push_back({y, 0, part.w});
+                changed_ = n;
+                if (!indexChanges(px, pitch, part.w, table, used, maxIndex)) return false;
+            }
         }
         codeSize_ = bitsFor(std::max(maxIndex, transparent_));
         if (transparent_ < 0) return true;
         const int limit = 1 << codeSize_;
-        uint32_t last = ~0u;
-        int own = -1;
+        const bool fromCanvas = indexed_ && &table == &global_;
+        size_t s = 0;
         for (int y = 0; y < part.h; ++y) {
-            const uint32_t* row = px + size_t(y) * pitch;
-            const size_t at = size_t(y) * part.w;
-            for (int x = 0; x < part.w;) {
-                if (!kept_[at + x]) {
-                    ++x;
-                    continue;
-                }
-                int end = x;
-                while (end < part.w && kept_[at + end]) ++end;
-                const bool shortRun = x > 0 && end < part.w && end - x <= kShortRun;
-                for (; x < end; ++x) {
-                    const uint32_t c = row[x] & 0xFFFFFF;
-                    if (c != last) {
-                        own = table.find(c);
-                        if (own >= limit) own = -1;
-                        last = c;
-                    }
-                    first_[at + x] = uint8_t(own >= 0 && shortRun ? own : transparent_);
-                    other_[at + x] = uint8_t(own >= 0 ? own : transparent_);
-                }
+            int x = 0;
+            for (; s < changes_.size() && changes_[s].y == y; ++s) {
+                const Span& c = changes_[s];
+                if (c.x0 > x) fillKept(px, pitch, part, y, x, c.x0, x > 0 && c.x0 - x <= kShortRun, table, fromCanvas, limit);
+                x = c.x1;
             }
+            if (x < part.w) fillKept(px, pitch, part, y, x, part.w, false, table, fromCanvas, limit);
         }
         return true;
     }
@@ -210,14 +298,19 @@ private:
     std::FILE* f_;
     int w_, h_;
     std::vector<uint32_t> canvas_;  // what the file shows so far, 0x00RRGGBB
+    // Each shown pixel's index in the file's table, kept while every frame has used that table.
+    std::vector<uint8_t> canvasIndex_;
+    bool indexed_ = true;
     ColourTable global_, local_;
     int globalBits_ = 1;  // the global table has 2^globalBits_ entries
     int transparent_ = -1, codeSize_ = 2;
     uint32_t frames_ = 0;
     LzwEncoder lzw_;
-    // Reused from frame to frame: a frame's two choices of index per pixel, which of its pixels
-    // the file shows already, and the bytes to write.
-    std::vector<uint8_t> first_, other_, kept_, out_;
+    // Reused from frame to frame: a frame's changed pixels (changed_ of them), its two choices of
+    // index per pixel, and the bytes to write.
+    std::vector<Span> changes_;
+    size_t changed_ = 0;
+    std::vector<uint8_t> first_, other_, out_;
 };
 
 }  // namespace

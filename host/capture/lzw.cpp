@@ -1,6 +1,7 @@
 #include "host/capture/lzw.h"
 
 #include <algorithm>
+#include <cstring>
 
 // The codes: 0 .. 2^codeSize - 1 the pixel values, then the clear code and the end code, then the
 // strings as they are met, up to 4095. Codes are written least significant bit first, each as wide
@@ -13,35 +14,66 @@ constexpr int kMaxCode = 4095;
 
 void LzwEncoder::clearTable() {
     std::fill(child_.begin(), child_.begin() + std::min(child_.size(), size_t(next_) * alphabet_), uint16_t(0));
+    for (int k = 2; k <= maxRun_; ++k) runLength_[runCode_[k]] = 0;
+    maxRun_ = runValue_ >= 0 ? 1 : 0;
     next_ = alphabet_ + 2;
 }
 
 void LzwEncoder::put(int code) {
     bits_ |= uint64_t(code) << bitCount_;
     bitCount_ += width_;
-    while (bitCount_ >= 8) {
-        bytes_.push_back(uint8_t(bits_));
-        bits_ >>= 8;
-        bitCount_ -= 8;
+    if (bitCount_ >= 32) {
+        const uint32_t word = uint32_t(bits_);
+        const uint8_t le[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+        std::memcpy(&bytes_[byteCount_], le, 4);
+        byteCount_ += 4;
+        bits_ >>= 32;
+        bitCount_ -= 32;
     }
 }
 
+size_t LzwEncoder::runFrom(size_t i, size_t most) const {
+    const size_t start = i, stop = i + most;
+    const uint64_t all = 0x0101010101010101u * uint8_t(runValue_);
+    for (; i + 8 <= stop; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, first_ + i, 8);
+        if (word != all) break;
+    }
+    while (i < stop && first_[i] == runValue_) ++i;
+    return i - start;
+}
+
 // Follows known strings greedily: a pixel with two codes takes the transparent one when the table
-// knows that string, else its colour's.
+// knows that string, else its colour's. Along a run of runValue_ from a string of that value
+// alone, the greedy walk takes the value for as long as the longer string is known: that stretch
+// is one step.
 size_t LzwEncoder::extend(int code, size_t i, int& last) const {
     const size_t start = i;
     last = code;
-    for (; i < n_; ++i) {
+    while (i < n_) {
+        const int p = first_[i];
+        if (p == runValue_) {
+            const int k = runLength_[last];
+            if (k > 0 && k < maxRun_) {
+                const size_t m = runFrom(i, std::min(n_ - i, size_t(maxRun_ - k)));
+                last = runCode_[k + m];
+                i += m;
+                continue;
+            }
+        }
         const uint16_t* row = &child_[size_t(last) * alphabet_];
-        int next = row[first_[i]];
-        if (!next && other_[i] != first_[i]) next = row[other_[i]];
+        int next = row[p];
+        if (!next && other_[i] != p) next = row[other_[i]];
         if (!next) break;
         last = next;
+        ++i;
     }
     return i - start;
 }
 
-void LzwEncoder::encode(const uint8_t* first, const uint8_t* other, size_t n, int codeSize, std::vector<uint8_t>& out) {
+void LzwEncoder::encode(const uint8_t* first, const uint8_t* other, size_t n, int codeSize, int runValue,
+                        std::vector<uint8_t>& out) {
     first_ = first;
     other_ = other;
     n_ = n;
@@ -49,9 +81,22 @@ void LzwEncoder::encode(const uint8_t* first, const uint8_t* other, size_t n, in
     const int clear = alphabet_, end = alphabet_ + 1;
     // Zero between calls: each call clears the rows it used.
     if (child_.size() < size_t(kMaxCode + 1) * alphabet_) child_.assign(size_t(kMaxCode + 1) * alphabet_, 0);
+    if (runLength_.empty()) {
+        runLength_.assign(kMaxCode + 1, 0);
+        runCode_.assign(kMaxCode + 2, 0);
+    }
+    runValue_ = runValue >= 0 && runValue < alphabet_ ? runValue : -1;
+    if (runValue_ >= 0) {
+        runLength_[runValue_] = 1;
+        runCode_[1] = uint16_t(runValue_);
+    }
+    maxRun_ = runValue_ >= 0 ? 1 : 0;
     next_ = alphabet_ + 2;
     width_ = codeSize + 1;
-    bytes_.clear();
+    // Room for every code at 12 bits and one word more: a code takes a pixel at least, and a clear
+    // code comes at most once in 4,000 codes.
+    bytes_.resize(std::max(bytes_.size(), (n + n / 1024 + 4) * 12 / 8 + 8));
+    byteCount_ = 0;
     bits_ = 0;
     bitCount_ = 0;
     put(clear);
@@ -74,18 +119,28 @@ void LzwEncoder::encode(const uint8_t* first, const uint8_t* other, size_t n, in
             width_ = codeSize + 1;
         } else {
             uint16_t& slot = child_[size_t(last) * alphabet_ + p];
-            if (!slot) slot = uint16_t(next_);  // a string known already keeps its first code
+            if (!slot) {  // a string known already keeps its first code
+                slot = uint16_t(next_);
+                if (p == runValue_ && runLength_[last] > 0) {
+                    const int k = runLength_[last] + 1;
+                    runLength_[next_] = uint16_t(k);
+                    runCode_[k] = uint16_t(next_);
+                    maxRun_ = k;
+                }
+            }
             ++next_;
         }
         code = p;
         ++i;
     }
     clearTable();
+    if (runValue_ >= 0) runLength_[runValue_] = 0;
     put(end);
-    if (bitCount_ > 0) bytes_.push_back(uint8_t(bits_));
+    for (; bitCount_ > 0; bitCount_ -= 8, bits_ >>= 8) bytes_[byteCount_++] = uint8_t(bits_);
+    bitCount_ = 0;
     out.push_back(uint8_t(codeSize));
-    for (size_t at = 0; at < bytes_.size(); at += 255) {
-        const size_t len = std::min<size_t>(255, bytes_.size() - at);
+    for (size_t at = 0; at < byteCount_; at += 255) {
+        const size_t len = std::min<size_t>(255, byteCount_ - at);
         out.push_back(uint8_t(len));
         out.insert(out.end(), bytes_.begin() + long(at), bytes_.begin() + long(at + len));
     }

@@ -37,12 +37,11 @@ echo "headless: 10 min of the return analyzer (6,000 frames) and one PNG in $bes
 # Recordings: the same ten minutes recorded as a GIF and as an animated PNG (best of 3 each). Each
 # file must be smaller than gifsicle -O2's GIF of the same frames (5,053,256 bytes) and be written
 # within its format's time limit; the line gives the time's ratio to gifsicle -O2's on the GIF
-# this recorder writes, measured on this machine kind (best of 3: 1,577 ms). The GIF's limit is
-# under a third of that; the animated PNG's is still a third of the 2.91 s gifsicle took on the
-# machine the limits were first set on.
+# this recorder writes, measured on this machine kind (best of 3: 1,577 ms). Both must be at least
+# three times faster than that: under 525 ms (the GIF, at about 350 ms, under 500).
 rec_limit_bytes=5053256
 gifsicle_ms=1577
-declare -A rec_limit_ms=([gif]=500 [apng]=970)
+declare -A rec_limit_ms=([gif]=500 [apng]=525)
 for ending in gif apng; do
   sed "s/^wait 600000\$/record recording.$ending\nwait 600000\nstop/" "$script" > "$work/record-$ending.script"
   best=

@@ -93,7 +93,8 @@ void printTo(std::string& out, const JsonDoc& j, std::string_view key, JsonOneLi
                     if (!isPlain(e)) flat = false;
             }
         }
-        const std::string inner = flat ? "" : "\n" + std::string(size_t(2 * (indent + 1)), ' ');
+        std::string inner;
+        if (!flat) inner.append(1, '\n').append(size_t(2 * (indent + 1)), ' ');
         bool first = true;
         for (auto it = j.begin(); it != j.end(); ++it) {
             out += first ? "" : flat ? ", " : ",";
@@ -105,7 +106,7 @@ void printTo(std::string& out, const JsonDoc& j, std::string_view key, JsonOneLi
             }
             printTo(out, it.value(), object ? std::string_view(it.key()) : key, oneLine, indent + 1, flat);
         }
-        if (!flat) out += "\n" + std::string(size_t(2 * indent), ' ');
+        if (!flat) out.append(1, '\n').append(size_t(2 * indent), ' ');
     }
     out += object ? '}' : ']';
 }

@@ -101,9 +101,10 @@ JsonDoc tenthsReadout(double tenths, const char* unit) {
     std::string t = digits;
     const bool negative = !t.empty() && t[0] == '-';
     std::string magnitude = negative ? t.substr(1) : t;
-    if (magnitude.size() == 1) magnitude = "0" + magnitude;
-    magnitude.insert(magnitude.size() - 1, ".");
-    return quantity(jsonNumber((negative ? "-" : "") + magnitude), unit);
+    if (magnitude.size() == 1) magnitude.insert(magnitude.begin(), '0');
+    magnitude.insert(magnitude.end() - 1, '.');
+    if (negative) magnitude.insert(magnitude.begin(), '-');
+    return quantity(jsonNumber(magnitude), unit);
 }
 
 JsonDoc wholeQuantity(long long v, const char* unit) { return quantity(integer(v), unit); }

@@ -1,10 +1,13 @@
 #include "host/common/program_start.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 #include "core/config.h"
+#include "core/vector_unit.h"
 #include "host/common/composed_host.h"
 #include "host/common/data_location.h"
 #include "host/common/end_signal.h"
@@ -50,6 +53,9 @@ int startProgram(int argc, char** argv, Options& opt) {
         return 0;
     }
     calibrationAccessCode = opt.accessCode;
+    // TAVRIX_VECTOR_UNIT=off: the plain paths, as on a processor without the vector unit (the
+    // same pixels); the web test times the native program on the code the page runs.
+    if (const char* v = std::getenv("TAVRIX_VECTOR_UNIT"); v && std::string_view(v) == "off") useVectorUnit(false);
     if (!located || !preparePerUserFolder(location, locationError)) {
         std::cerr << "tavrix-sim: " << locationError << "\n";
         return 2;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/vector_unit.h"
 #ifdef TAVRIX_AVX2
@@ -267,20 +268,89 @@ void plotTrace(const float* values, uint8_t colour) {
     lcdPolyline(dev.chartX0, rows, w, colour);
 }
 
+namespace {
+
+// Where the bars of the channel chart go: each channel's column and, for every plot column, the
+// channel drawn last in it (-1 for none). They follow from the plan's centres, the channel range
+// and the plot's width alone, which change only when the plan or the range does; so they are kept
+// with those inputs and worked out afresh whenever any of them differs. The bars themselves are
+// drawn in full on every event.
+struct ChannelLayout {
+    bool made = false;
+    int first = 0, last = 0, x0 = 0, x1 = 0;
+    int16_t centres[kMaxChannels];
+    int x[kMaxChannels];
+    int lastIn[kLcdWidth];
+};
+
+const ChannelLayout& channelLayout(int first, int last) {
+    static ChannelLayout l;
+    if (l.made && l.first == first && l.last == last && l.x0 == dev.chartX0 && l.x1 == dev.chartX1 &&
+        std::memcmp(l.centres, dev.channelCentreMHz, sizeof l.centres) == 0) [[likely]]
+        return l;
+    l.made = true;
+    l.first = first;
+    l.last = last;
+    l.x0 = dev.chartX0;
+    l.x1 = dev.chartX1;
+    std::memcpy(l.centres, dev.channelCentreMHz, sizeof l.centres);
+    const ChannelColumns columns = channelColumns();
+    for (int c = first; c <= last; ++c) l.x[c] = columns.column(c);
+    for (int& c : l.lastIn) c = -1;
+    for (int c = first; c <= last; ++c) l.lastIn[l.x[c] - l.x0] = c;
+    return l;
+}
+
+#ifdef TAVRIX_AVX2
+// channelBarRow of channels first..last, four at a time, as it works each: the offset in float,
+// then in double no level (NaN) at the bottom, clamped, rounded half up from the truncation, and
+// the row kept on the plot; returns the first channel it did not do.
+__attribute__((target("avx2"))) int barRowsAvx2(const float* levels, int first, int last, int* rows) {
+    const __m128 ref = _mm_set1_ps(float(dev.refLevelDbmv)), scale = _mm_set1_ps(channelScale());
+    const __m256d low = _mm256_set1_pd(-kOffsetLimit), high = _mm256_set1_pd(kOffsetLimit);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m128i top = _mm_set1_epi32(dev.chartY1), bottom = _mm_set1_epi32(dev.chartY0);
+    int c = first;
+    for (; c + 3 <= last; c += 4) {
+        const __m256d d = _mm256_cvtps_pd(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(levels + c), ref), scale));
+        const __m256d level = _mm256_blendv_pd(d, low, _mm256_cmp_pd(d, d, _CMP_UNORD_Q));
+        const __m256d kept = _mm256_min_pd(_mm256_max_pd(level, low), high);
+        const __m128i t = _mm256_cvttpd_epi32(kept);
+        const __m256d up = _mm256_cmp_pd(_mm256_sub_pd(kept, _mm256_cvtepi32_pd(t)), half, _CMP_GE_OQ);
+        // The mask's lanes narrowed to 32 bits are -1 where the remainder is at least a half:
+        // subtracting them adds one there.
+        const __m128i upLanes = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+        const __m128i offset = _mm_sub_epi32(t, upLanes);
+        const __m128i y = _mm_add_epi32(top, offset);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + c), _mm_min_epi32(_mm_max_epi32(y, bottom), top));
+    }
+    return c;
+}
+#endif
+
+// channelBarRow of channels first..last into rows[first..last].
+void barRows(const float* levels, int first, int last, int* rows) {
+    int c = first;
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) c = barRowsAvx2(levels, first, last, rows);
+#endif
+    for (; c <= last; ++c) rows[c] = channelBarRow(levels[c]);
+}
+
+}  // namespace
+
 void drawChannelBars() {
     int first, last;
     if (!channelRange(first, last)) return;
-    // Places first, then pixels: the arithmetic of every channel runs back to back, where the
-    // processor overlaps it, instead of waiting behind each bar's drawing.
-    const ChannelColumns columns = channelColumns();
+    const ChannelLayout& layout = channelLayout(first, last);
+    const int* const x = layout.x;
     const bool held = dev.maxHoldOn == 1;
-    int x[kMaxChannels], top[kMaxChannels], heldRow[kMaxChannels];
-    for (int c = first; c <= last; ++c) {
-        x[c] = columns.column(c);
-        top[c] = channelBarRow(dev.channelLevel[c]);
-        heldRow[c] = held ? channelBarRow(dev.channelMaxHold[c]) : 0;
-    }
+    int top[kMaxChannels];
+    barRows(dev.channelLevel, first, last, top);
     if (held) {
+        int heldRow[kMaxChannels];
+        barRows(dev.channelMaxHold, first, last, heldRow);
         for (int c = first; c <= last; ++c) {
             lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
             lcdFillRect(x[c] - 2, heldRow[c] - 1, x[c] + 2, heldRow[c] + 1, DarkRed);  // the bars show the live level
@@ -291,9 +361,7 @@ void drawChannelBars() {
     // all the others' last bars at once; the ones before it in that column (a plan of channels
     // closer than a column apart) are drawn first, in their order.
     const int x0 = dev.chartX0, width = dev.chartX1 - dev.chartX0 + 1;
-    int lastIn[kLcdWidth];
-    for (int j = 0; j < width; ++j) lastIn[j] = -1;
-    for (int c = first; c <= last; ++c) lastIn[x[c] - x0] = c;
+    const int* const lastIn = layout.lastIn;
     for (int c = first; c <= last; ++c)
         if (lastIn[x[c] - x0] != c) lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
     int bottom[kLcdWidth], barTop[kLcdWidth];

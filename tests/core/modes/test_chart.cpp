@@ -205,6 +205,61 @@ TEST_F(Chart, ChannelBarsSharingColumnsAsDrawnOneByOne) {
     useVectorUnit(true);
 }
 
+// The bar rows worked out four channels at a time round as channelBarRow rounds each: levels a
+// 64th of a dB apart across and beyond the plot, near-halves of a row, no level and infinities,
+// with and without the held marks.
+TEST_F(Chart, ChannelBarRowsOfEveryKindOfLevelAsDrawnOneByOne) {
+    std::vector<int> centres;
+    for (int c = 0; c < 150; ++c) centres.push_back(50 + 5 * c);
+    plan(centres);
+    dev.refLevelDbmv = 10;
+    const float odd[] = {NAN, INFINITY, -INFINITY, 3.0e38f, -3.0e38f, 10.0f + 0.5f / 1.3f, 10.0f - 0.5f / 1.3f,
+                         10.0f + 1.5f / 1.3f, 10.0f - 2.5f / 1.3f, -70.0f, 10.0f, 0.0f};
+    for (int start : {0, 150, 300, 450, 600, 750, 900}) {
+        for (int c = 0; c < 150; ++c) {
+            const int i = start + c;
+            dev.channelLevel[c] = i < 900 ? -80.0f + float(i) / 8.0f : odd[c % 12];
+            dev.channelMaxHold[c] = dev.channelLevel[c] + float(c % 3);
+            dev.channelKind[c] = uint8_t(c % 4);
+        }
+        const auto oneByOne = [] {
+            for (int c = 0; c < 150; ++c) {
+                const int x = channelColumn(c);
+                lcdVLine(x, 33, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
+                if (dev.maxHoldOn != 1) continue;
+                const int y = channelBarRow(dev.channelMaxHold[c]);
+                lcdFillRect(x - 2, y - 1, x + 2, y + 1, DarkRed);
+            }
+        };
+        for (uint8_t hold : {0, 1})
+            for (bool vector : {true, false}) {
+                dev.maxHoldOn = hold;
+                useVectorUnit(vector);
+                EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
+                    << (vector ? "vector unit" : "plain") << ", levels from " << start << ", hold " << int(hold);
+            }
+    }
+    useVectorUnit(true);
+    dev.maxHoldOn = 0;
+}
+
+// The bars' columns follow a new plan, range or plot width at once, between two draws.
+TEST_F(Chart, ChannelBarsFollowAChangedPlanAtOnce) {
+    const auto oneByOne = [] {
+        for (int c = dev.settings.fwdChannelMin; c <= dev.settings.fwdChannelMax; ++c)
+            lcdVLine(channelColumn(c), 33, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
+    };
+    for (int c = 0; c < kMaxChannels; ++c) dev.channelLevel[c] = float(c % 40 - 50);
+    plan({100, 200, 300, 400});
+    EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "");
+    dev.channelCentreMHz[2] = 350;  // the same count, one centre moved
+    EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "") << "a moved centre";
+    dev.settings.fwdChannelMin = 1;
+    EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "") << "a narrower range";
+    dev.chartX1 = 180;
+    EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "") << "a narrower plot";
+}
+
 TEST_F(Chart, ChannelBarsAndMarkersStayInsideThePlan) {
     // No plan: the settings hold 0..0 and nothing is drawn.
     dev.channelCount = 0;

@@ -101,6 +101,8 @@ DrawnTextHook gDrawnTextHook = nullptr;
 
 void setDrawnTextHook(DrawnTextHook hook) { gDrawnTextHook = hook; }
 
+bool drawnTextHookSet() { return gDrawnTextHook != nullptr; }
+
 void lcdDrawText(int x, int y, TextFlags flags, const char* text) {
     if (gDrawnTextHook) gDrawnTextHook(text);
     // Width and box width are bytes, as on the instrument: a text wider than 255 px wraps.

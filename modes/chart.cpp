@@ -91,13 +91,7 @@ bool inPlan(int c) { return c >= 0 && c < dev.channelCount && c < kMaxChannels; 
 
 void drawChartTitle(const char* title, int leftLine, int rightLine) {
     clearBetweenHeaderAndSoftkeys();
-    drawTabHeader();
-    dev.textBoxWidth = 0;
-    dev.textColour = 0;
-    lcdDrawText(116, 158, TF_CENTER, title);
-    if (leftLine == 0) return;
-    lcdVLine(leftLine, 155, 173, Black);
-    lcdVLine(rightLine, 155, 173, Black);
+    drawTabHeaderWithTitle(title, leftLine, rightLine);
 }
 
 void setPlotArea(int x1) {

@@ -39,27 +39,41 @@ class PreparedPicture {
 public:
     static constexpr int kMaxPixels = kLcdWidth * 80;
     // Columns x0..x1 and rows y0..y1 (y counted upward, inside the LCD) as `draw` leaves them: the
-    // kept pixels when `key` and the rectangle are those of the last drawing, else `draw` runs and
-    // its pixels are kept. Where a drawn-text hook is set (tests that list the texts of a screen),
-    // or the rectangle is too large to keep, `draw` always runs.
+    // kept pixels when `key` and the rectangle are those of the kept drawing, else `draw` runs.
+    // A drawing is kept when it is the second in a row with the same key and rectangle: a picture
+    // that changes on every event (a cursor stepping through rows) costs no copying out at all.
+    // Where a drawn-text hook is set (tests that list the texts of a screen), or the rectangle is
+    // too large to keep, `draw` always runs.
     template <class Draw>
     void show(const PictureKey& key, int x0, int y0, int x1, int y1, Draw&& draw) {
         if (drawnTextHookSet()) {
             draw();  // the kept picture stays: it still belongs to its key
             return;
         }
-        if (copyIfKept(key, x0, y0, x1, y1)) return;
+        if (kept_ && same(keptRect_, x0, y0, x1, y1) && key == keptKey_) {
+            copyIn();
+            return;
+        }
         draw();
-        keep(key, x0, y0, x1, y1);
+        if (same(lastRect_, x0, y0, x1, y1) && key == lastKey_) {
+            keep(key, x0, y0, x1, y1);
+        } else {
+            lastKey_ = key;
+            lastRect_ = {x0, y0, x1, y1};
+        }
     }
-    // The next show draws again.
-    void forget() { kept_ = false; }
 
 private:
-    bool copyIfKept(const PictureKey& key, int x0, int y0, int x1, int y1);
+    struct Rect {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    };
+    static bool same(const Rect& r, int x0, int y0, int x1, int y1) {
+        return r.x0 == x0 && r.y0 == y0 && r.x1 == x1 && r.y1 == y1;
+    }
+    void copyIn();
     void keep(const PictureKey& key, int x0, int y0, int x1, int y1);
-    PictureKey key_;
-    int x0_ = 0, y0_ = 0, x1_ = -1, y1_ = -1;
+    PictureKey keptKey_, lastKey_;
+    Rect keptRect_, lastRect_;
     bool kept_ = false;
     uint32_t pixels_[kMaxPixels];
 };

@@ -14,6 +14,7 @@
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/numbers.h"
+#include "lcd/prepared.h"
 #include "lcd/text.h"
 
 namespace {
@@ -421,14 +422,19 @@ void mergeMaxHold(int count, const float* live, float* hold) {
 
 uint8_t holdForTxMode() { return dev.settings.txMode == TxMode::Single ? 1 : 0; }
 
+// The box hides what lies under it and everything in it lies inside it: a prepared picture.
 void drawMarkerModePopup() {
     const int x0 = dev.chartX0, y0 = dev.chartY0;
-    lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
-    lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
-    dev.textBoxWidth = 99;
-    lcdDrawText(x0 + 8, y0 + 47, TF_FRAME, "Marker");
-    dev.textBoxWidth = 51;
-    drawListRows(x0 + 107, y0 + 62, 3, dev.markerMode, kMarkerModeRows);
+    static PreparedPicture picture;
+    picture.show(PictureKey().add(x0).add(y0).add(dev.markerMode).add(dev.textColour).add(dev.listStyle), x0 + 8,
+                 y0 + 15, x0 + 158, y0 + 60, [&] {
+                     lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
+                     lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
+                     dev.textBoxWidth = 99;
+                     lcdDrawText(x0 + 8, y0 + 47, TF_FRAME, "Marker");
+                     dev.textBoxWidth = 51;
+                     drawListRows(x0 + 107, y0 + 62, 3, dev.markerMode, kMarkerModeRows);
+                 });
     dev.textBoxWidth = 0;
 }
 

@@ -210,17 +210,16 @@ void drawTdrAxis() { drawTdrAxisForSpan(dev.shortSpan == 1); }
 void drawTdrAxisForSpan(bool shortSpan) {
     setPlotArea(206);
     drawVerticalGrid(71, 45, 3);
-    static const char* const shortFormats[5] = {"%.0f", "%.2f", "%.1f", "%.2f", "%.0f"};
+    // Microseconds at the grid lines: a quarter apart over the short span, one apart otherwise.
+    static const char* const shortLabels[5] = {"0", "0.25", "0.5", "0.75", "1"};
     char text[16];
     for (int i = 0; i < 5; ++i) {
-        if (shortSpan)
-            std::snprintf(text, sizeof text, shortFormats[i], 0.25 * i);
-        else
-            formatInt(text, sizeof text, i);
+        formatInt(text, sizeof text, i);
+        const char* const label = shortSpan ? shortLabels[i] : text;
         if (i < 4)
-            lcdDrawText(26 + 45 * i, kLabelY, TF_CENTER, text);
+            lcdDrawText(26 + 45 * i, kLabelY, TF_CENTER, label);
         else
-            lcdDrawText(206, kLabelY, TF_RIGHT, text);
+            lcdDrawText(206, kLabelY, TF_RIGHT, label);
     }
     lcdDrawText(206, kLabelY, 0, "\x01s");  // the unit right of the chart's edge
     drawLevelGridAndFrame(0);

@@ -397,7 +397,9 @@ void formatDistance(double microseconds, char* text) {
         std::snprintf(text, 24, "%.1fm ", vop * microseconds * 1.499);  // as wide as "ft"
 }
 
-int indexOfMax(int count, const float* values) {
+namespace {
+
+int indexOfMaxPlain(int count, const float* values) {
     float best = values[0];
     int index = 0;
     for (int i = 1; i < count; ++i)
@@ -408,6 +410,49 @@ int indexOfMax(int count, const float* values) {
     return index;
 }
 
+#ifdef TAVRIX_AVX2
+// The same index in two passes of eight values a step: the greatest value from values[0] on, a
+// NaN never taking the place of a number (nothing is greater than a NaN, and a NaN is greater
+// than nothing), then the first column holding it (an equal one later is not greater).
+__attribute__((target("avx2"))) int indexOfMaxAvx2(int count, const float* values) {
+    if (std::isnan(values[0])) return 0;
+    __m256 best = _mm256_set1_ps(values[0]);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) best = _mm256_max_ps(_mm256_loadu_ps(values + i), best);  // a NaN lane keeps best
+    best = _mm256_max_ps(best, _mm256_permute2f128_ps(best, best, 1));
+    best = _mm256_max_ps(best, _mm256_shuffle_ps(best, best, 0x4E));
+    best = _mm256_max_ps(best, _mm256_shuffle_ps(best, best, 0xB1));
+    float top = _mm256_cvtss_f32(best);
+    for (; i < count; ++i)
+        if (values[i] > top) top = values[i];
+    const __m256 wanted = _mm256_set1_ps(top);
+    for (i = 0; i + 8 <= count; i += 8)
+        if (const int hit = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(values + i), wanted, _CMP_EQ_OQ)))
+            return i + __builtin_ctz(unsigned(hit));
+    for (; i < count; ++i)
+        if (values[i] == top) return i;
+    return 0;
+}
+
+__attribute__((target("avx2"))) int mergeMaxHoldAvx2(int count, const float* live, float* hold) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 h = _mm256_loadu_ps(hold + i), l = _mm256_loadu_ps(live + i);
+        _mm256_storeu_ps(hold + i, _mm256_blendv_ps(h, l, _mm256_cmp_ps(h, l, _CMP_LT_OQ)));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+int indexOfMax(int count, const float* values) {
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) return indexOfMaxAvx2(count, values);
+#endif
+    return indexOfMaxPlain(count, values);
+}
+
 float maxOf(int count, const float* values) { return values[indexOfMax(count, values)]; }
 
 void clearTrace(int count, float* values) {
@@ -415,7 +460,11 @@ void clearTrace(int count, float* values) {
 }
 
 void mergeMaxHold(int count, const float* live, float* hold) {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) i = mergeMaxHoldAvx2(count, live, hold);
+#endif
+    for (; i < count; ++i)
         if (hold[i] < live[i]) hold[i] = live[i];
 }
 

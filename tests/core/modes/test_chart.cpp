@@ -561,4 +561,41 @@ TEST_F(Chart, ArrayHelpers) {
         << "a held value at or above the live one stays; beyond count nothing changes";
 }
 
+// The maximum's index and the max hold eight values a step on the vector unit are the plain
+// loops' to the bit: every count up to a trace's, few levels (ties), NaN first and later, both
+// zeros and infinities.
+TEST_F(Chart, ArrayHelpersAreTheSameOnTheVectorUnit) {
+    uint32_t seed = 7;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const auto value = [&] {
+        const uint32_t r = next();
+        switch (r % 16) {
+        case 0: return NAN;
+        case 1: return r % 32 < 16 ? INFINITY : -INFINITY;
+        case 2: return r % 32 < 16 ? 0.0f : -0.0f;
+        default: return float(int(r % 7) - 3) * 0.5f;
+        }
+    };
+    const auto bits = [](const float* v, int n) {
+        std::vector<uint32_t> b(static_cast<size_t>(n));
+        std::memcpy(b.data(), v, sizeof(float) * size_t(n));
+        return b;
+    };
+    for (int count = 1; count <= kTraceCapacity; ++count)
+        for (int trial = 0; trial < 8; ++trial) {
+            float v[kTraceCapacity], live[kTraceCapacity], hold[2][kTraceCapacity];
+            for (int i = 0; i < kTraceCapacity; ++i) v[i] = value(), live[i] = value(), hold[0][i] = hold[1][i] = value();
+            if (trial == 0) v[0] = NAN;
+            int index[2];
+            for (int vector : {0, 1}) {
+                useVectorUnit(vector == 1);
+                index[vector] = indexOfMax(count, v);
+                mergeMaxHold(count, live, hold[vector]);
+            }
+            useVectorUnit(true);
+            EXPECT_EQ(index[1], index[0]) << count << " values, trial " << trial;
+            EXPECT_EQ(bits(hold[1], kTraceCapacity), bits(hold[0], kTraceCapacity)) << count << " values, trial " << trial;
+        }
+}
+
 }  // namespace

@@ -40,8 +40,9 @@ public:
     static constexpr int kMaxPixels = kLcdWidth * 80;
     // Columns x0..x1 and rows y0..y1 (y counted upward, inside the LCD) as `draw` leaves them: the
     // kept pixels when `key` and the rectangle are those of the kept drawing, else `draw` runs.
-    // A drawing is kept when it is the second in a row with the same key and rectangle: a picture
-    // that changes on every event (a cursor stepping through rows) costs no copying out at all.
+    // A drawing is kept when it is the second in a row with the same key and rectangle (more where
+    // kept pictures went unused): a picture that changes on every event (a cursor stepping
+    // through rows) costs no copying out.
     // Where a drawn-text hook is set (tests that list the texts of a screen), or the rectangle is
     // too large to keep, `draw` always runs.
     template <class Draw>
@@ -52,15 +53,31 @@ public:
         }
         if (kept_ && same(keptRect_, x0, y0, x1, y1) && key == keptKey_) {
             copyIn();
+            used_ = true;
+            lastKey_ = key;  // the last drawing shown, for the runs that decide on keeping
+            lastRect_ = keptRect_;
+            repeats_ = 1;
             return;
         }
         draw();
         if (same(lastRect_, x0, y0, x1, y1) && key == lastKey_) {
-            keep(key, x0, y0, x1, y1);
+            ++repeats_;
         } else {
             lastKey_ = key;
             lastRect_ = {x0, y0, x1, y1};
+            repeats_ = 1;
         }
+        if (repeats_ < needed_) return;
+        // A kept picture replaced before it was ever copied in (a screen drawn twice per event
+        // with a cursor stepping on) asks for longer runs before the next keep; one that served
+        // brings the bar back down.
+        if (kept_ && !used_ && needed_ < kMostRepeats) {
+            needed_ *= 2;
+            if (repeats_ < needed_) return;
+        }
+        if (kept_ && used_) needed_ = 2;
+        keep(key, x0, y0, x1, y1);
+        used_ = false;
     }
 
 private:
@@ -74,6 +91,13 @@ private:
     void keep(const PictureKey& key, int x0, int y0, int x1, int y1);
     PictureKey keptKey_, lastKey_;
     Rect keptRect_, lastRect_;
-    bool kept_ = false;
+    static constexpr int kMostRepeats = 64;
+    bool kept_ = false, used_ = false;
+    int repeats_ = 0, needed_ = 2;
     uint32_t pixels_[kMaxPixels];
+    // The same pixels as indices into at most eight words, where the picture has no more colours
+    // (every band and pop-up): a quarter of the bytes to read, and those stay in the nearest cache.
+    bool indexed_ = false;
+    uint32_t words_[8];
+    uint8_t indices_[kMaxPixels + 8];
 };

@@ -143,7 +143,7 @@ TEST_F(Furniture, PreparedHeaderAndSoftkeysAreTheDrawnOnes) {
         {"first", [](char*) {}},
         {"unchanged", [](char*) {}},
         {"label text", [](char* t) { std::snprintf(t, 16, "Tracf"); }},
-        {"volume icon", [](char* t) { std::snprintf(t, 16, "****"); }},
+        {"volume icon", [](char* t) { std::snprintf(t, 16, "****"), dev.settings.volume = 5; }},
         {"muted", [](char*) { dev.settings.volume = 0; }},
         {"mark", [](char*) { dev.softkeyMarks[1] = DarkRed; }},
         {"tab bar", [](char*) { dev.tabBarShown = 1, dev.topTab = 3; }},
@@ -176,8 +176,9 @@ TEST_F(Furniture, PreparedHeaderAndSoftkeysAreTheDrawnOnes) {
                 if (y > 18 && y < 155) continue;
                 ASSERT_NE(at(x, y), kSentinel) << step.what << " at " << x << ", " << y;
             }
-        // The same twice through the pictures: the first may draw and keep, the second copies.
-        for (int pass = 0; pass < 2; ++pass) {
+        // The same three times through the pictures: the first shows whether a picture kept for
+        // other inputs is taken for these, the second keeps, the third copies in.
+        for (int pass = 0; pass < 3; ++pass) {
             std::memcpy(dev.softkeyMarks, marks, sizeof marks);
             dev.textColour = colour, dev.textBoxWidth = box;
             for (uint32_t& p : dev.LcdFrame) p = kSentinel ^ 0xFF;  // what lay there does not show

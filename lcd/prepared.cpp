@@ -77,10 +77,6 @@ __attribute__((target("avx2"))) void expandAvx2(uint32_t* to, const uint8_t* fro
 __attribute__((target("avx2"))) void expandRowsAvx2(const uint32_t* words8, const uint8_t* indices, int x0, int y1,
                                                     int width, int rows) {
     const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words8));
-    if (width == kLcdWidth) {  // whole rows: one run
-        expandAvx2(rowStart(0, y1), indices, width * rows, words);
-        return;
-    }
     for (int k = 0; k < rows; ++k) expandAvx2(rowStart(x0, y1 - k), indices + k * width, width, words);
 }
 
@@ -91,7 +87,9 @@ void PreparedPicture::copyIn() {
     const Rect& r = keptRect_;
     const int width = r.x1 - r.x0 + 1, rows = r.y1 - r.y0 + 1;
 #ifdef TAVRIX_AVX2
-    if (indexed_ && vectorUnit && width >= 8) {
+    // Whole rows are one block, which the C library copies faster than they expand; rows of a
+    // pop-up are short copies, which expand faster.
+    if (indexed_ && vectorUnit && width >= 8 && width < kLcdWidth) {
         expandRowsAvx2(words_, indices_, r.x0, r.y1, width, rows);
         return;
     }

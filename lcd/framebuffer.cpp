@@ -334,10 +334,12 @@ namespace {
 // lcdBars for the first count - count % 8 columns; returns how many it drew.
 __attribute__((target("avx2"))) int barsAvx2(int x0, int count, const int* bottom, const int* top,
                                              const uint8_t* colour) {
+    uint32_t palette[16];  // the words of every palette entry, made once for all the columns
+    for (int i = 0; i < 16; ++i) palette[i] = colourWord(uint8_t(i));
     int j = 0;
     for (; j + 8 <= count; j += 8) {
         alignas(32) uint32_t words[8];
-        for (int k = 0; k < 8; ++k) words[k] = colourWord(colour[j + k]);
+        for (int k = 0; k < 8; ++k) words[k] = palette[colour[j + k] & 15];
         fillRunsAvx2(x0 + j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j)),
                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j)),
                      _mm256_load_si256(reinterpret_cast<const __m256i*>(words)));

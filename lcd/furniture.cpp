@@ -4,15 +4,51 @@
 
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
+#include "lcd/prepared.h"
 #include "lcd/text.h"
 
 void clearBetweenHeaderAndSoftkeys() { lcdClearRows(dev.softkeyBarRect.top + 1, dev.headerRect.bottom - 1); }
 
-void drawTabHeader() {
+namespace {
+
+void drawHeaderBand() {
     const LcdRect& h = dev.headerRect;
     lcdFillRect(h.left, h.bottom, h.right, h.top, LightBlue);
     lcdFrameRect(h.left, h.bottom, h.right, h.top, Black);
     drawBatteryIcon();
+}
+
+}  // namespace
+
+// The band fills its rectangle and the battery sits inside it: a prepared picture.
+void drawTabHeader() {
+    static PreparedPicture picture;
+    const LcdRect& h = dev.headerRect;
+    picture.show(PictureKey().add(h), h.left, h.bottom, h.right, h.top, drawHeaderBand);
+}
+
+void drawTabHeaderWithTitle(const char* title, int leftLine, int rightLine) {
+    const auto draw = [&] {
+        drawHeaderBand();
+        dev.textBoxWidth = 0;
+        dev.textColour = 0;
+        lcdDrawText(116, 158, TF_CENTER, title);
+        if (leftLine == 0) return;
+        lcdVLine(leftLine, 155, 173, Black);
+        lcdVLine(rightLine, 155, 173, Black);
+    };
+    // The title and the lines lie inside the band where it spans the top 19 rows: a prepared
+    // picture then; a band anywhere else is drawn as it is.
+    const LcdRect& h = dev.headerRect;
+    if (h.left != 0 || h.right != kLcdWidth - 1 || h.bottom != 155 || h.top != kLcdHeight - 1) {
+        draw();
+        return;
+    }
+    static PreparedPicture picture;
+    picture.show(PictureKey().add(h).addText(title).add(leftLine).add(rightLine), h.left, h.bottom, h.right, h.top,
+                 draw);
+    dev.textBoxWidth = 0;
+    dev.textColour = 0;
 }
 
 void drawBatteryIcon() {
@@ -73,39 +109,48 @@ void drawSoftkeys(const char* l1, const char* l2, const char* l3, const char* l4
     start[4] = 231;
 
     const LcdRect& bar = dev.softkeyBarRect;
-    lcdFillRect(bar.left, bar.bottom, bar.right, bar.top, LightBlue);
-
     uint8_t mark[4];
     std::memcpy(mark, dev.softkeyMarks, sizeof mark);
     const bool tabMarked = dev.tabBarShown == 1 && dev.topTab < Tab::Count;
     if (tabMarked) mark[dev.topTab] = White;
-
     const uint8_t sel = dev.selectedSoftkey;
-    if (sel == kNoSoftkey)
-        for (int i = 0; i < 4; ++i)
-            if (mark[i]) lcdFillRect(start[i], 0, start[i + 1], 18, mark[i]);
-    lcdFrameRect(bar.left, bar.bottom, bar.right, bar.top, Black);
-
     bool sep[4] = {false, true, true, true};
     if (sel != kNoSoftkey)
         for (int i = 1; i < 4; ++i) sep[i] = (i == sel || i == sel + 1);
     if (!*l1 && !*l2 && !*l3) sep[1] = sep[2] = false;
     if (!*l4) sep[3] = false;
     dev.softkeyCellX[0] = bar.left;
-    for (int i = 1; i < 4; ++i) {
-        dev.softkeyCellX[i] = start[i];
-        if (sep[i]) lcdVLine(start[i], 0, 18, Black);
-    }
-
+    for (int i = 1; i < 4; ++i) dev.softkeyCellX[i] = start[i];
     if (sel != kNoSoftkey)
         for (int i = 0; i < 4; ++i)
             if (i != sel) label[i] = "";
-    for (int i = 0; i < 4; ++i) {
-        if (i == 2 && std::strcmp(label[2], "****") == 0) {
-            drawBrightnessVolumeIcon(p[2]);
-            continue;
+
+    const auto draw = [&] {
+        lcdFillRect(bar.left, bar.bottom, bar.right, bar.top, LightBlue);
+        if (sel == kNoSoftkey)
+            for (int i = 0; i < 4; ++i)
+                if (mark[i]) lcdFillRect(start[i], 0, start[i + 1], 18, mark[i]);
+        lcdFrameRect(bar.left, bar.bottom, bar.right, bar.top, Black);
+        for (int i = 1; i < 4; ++i)
+            if (sep[i]) lcdVLine(start[i], 0, 18, Black);
+        for (int i = 0; i < 4; ++i) {
+            if (i == 2 && std::strcmp(label[2], "****") == 0) {
+                drawBrightnessVolumeIcon(p[2]);
+                continue;
+            }
+            lcdDrawText(p[i], 3, mark[i] == DarkRed ? TF_SELECTED : 0, label[i]);
         }
-        lcdDrawText(p[i], 3, mark[i] == DarkRed ? TF_SELECTED : 0, label[i]);
+    };
+    // Everything above lies in rows 0..18 across the LCD: where the bar is that band, its pixels
+    // follow from the labels, marks, selection, text style and volume alone.
+    if (bar.left != 0 || bar.right != kLcdWidth - 1 || bar.bottom != 0 || bar.top != 18) {
+        draw();
+    } else {
+        static PreparedPicture picture;
+        PictureKey key;
+        key.add(bar).add(mark).add(sel).add(dev.textColour).add(dev.textBoxWidth).add(dev.settings.volume);
+        for (const char* l : label) key.addText(l);
+        picture.show(key, bar.left, bar.bottom, bar.right, bar.top, draw);
     }
     if (tabMarked) dev.softkeyMarks[dev.topTab] = 0;
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 void drawTabHeader();
+// The tab header with `title` centred in it, between two Black lines through the band at x =
+// leftLine and rightLine (none when leftLine is 0); leaves text boxes and colours plain.
+void drawTabHeaderWithTitle(const char* title, int leftLine, int rightLine);
 // lcdClear for a screen that draws both the tab header and the softkey bar: those two bands are
 // left alone, since drawTabHeader and drawSoftkeys paint every pixel of them.
 void clearBetweenHeaderAndSoftkeys();

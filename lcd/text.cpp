@@ -21,25 +21,37 @@ namespace {
 // waits on the frame's cache line again and again. The store mask of every row byte and the row
 // bytes of every glyph from the top are made once at start: a row is then two loads and the
 // store, also a row without ink (a test for it would be a coin toss).
+// The stores are most of a glyph's time, and most glyphs (digits, capitals, most small letters)
+// have no ink below the baseline: their last rows, the descenders' rows, are not stored at all.
+constexpr int kBodyRows = 9;  // rows 0..8: every glyph's ink but the descenders
+
 struct GlyphMasks {
     alignas(32) int32_t ink[256][8] = {};  // lane k set where bit 7 - k is
     uint8_t rows[kGlyphCount][kGlyphRows] = {};
+    bool descends[kGlyphCount] = {};  // ink in a row from kBodyRows on
     GlyphMasks() {
         for (int b = 0; b < 256; ++b)
             for (int k = 0; k < 8; ++k) ink[b][k] = (b >> (7 - k)) & 1 ? -1 : 0;
         for (int c = 0; c < kGlyphCount; ++c)
-            for (int r = 0; r < kGlyphRows; ++r) rows[c][r] = glyphRow(static_cast<unsigned char>(c), r);
+            for (int r = 0; r < kGlyphRows; ++r) {
+                rows[c][r] = glyphRow(static_cast<unsigned char>(c), r);
+                if (r >= kBodyRows && rows[c][r]) descends[c] = true;
+            }
     }
 };
 const GlyphMasks glyphMasks;
 
+__attribute__((target("avx2"))) inline void glyphRowAvx2(uint32_t* at, __m256i colour, uint8_t bits) {
+    const __m256i ink = _mm256_load_si256(reinterpret_cast<const __m256i*>(glyphMasks.ink[bits]));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(at), ink, colour);
+}
+
 __attribute__((target("avx2"))) void drawGlyphRowsAvx2(uint32_t* topLeft, uint32_t w, unsigned char code) {
     const __m256i colour = _mm256_set1_epi32(int(w));
     const uint8_t* const rows = glyphMasks.rows[code];
-    for (int r = 0; r < kGlyphRows; ++r) {
-        const __m256i ink = _mm256_load_si256(reinterpret_cast<const __m256i*>(glyphMasks.ink[rows[r]]));
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(topLeft + r * kLcdWidth), ink, colour);
-    }
+    for (int r = 0; r < kBodyRows; ++r) glyphRowAvx2(topLeft + r * kLcdWidth, colour, rows[r]);
+    if (!glyphMasks.descends[code]) return;
+    for (int r = kBodyRows; r < kGlyphRows; ++r) glyphRowAvx2(topLeft + r * kLcdWidth, colour, rows[r]);
 }
 #endif
 
@@ -88,6 +100,8 @@ DrawnTextHook gDrawnTextHook = nullptr;
 }  // namespace
 
 void setDrawnTextHook(DrawnTextHook hook) { gDrawnTextHook = hook; }
+
+bool drawnTextHookSet() { return gDrawnTextHook != nullptr; }
 
 void lcdDrawText(int x, int y, TextFlags flags, const char* text) {
     if (gDrawnTextHook) gDrawnTextHook(text);

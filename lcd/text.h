@@ -23,3 +23,5 @@ void lcdDrawText(int x, int y, TextFlags flags, const char* text);
 // start) for none.
 using DrawnTextHook = void (*)(const char* text);
 void setDrawnTextHook(DrawnTextHook hook);
+// Whether such a hook is set: prepared pictures then draw every time, so that it sees every text.
+bool drawnTextHookSet();

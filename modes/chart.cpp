@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/vector_unit.h"
 #ifdef TAVRIX_AVX2
@@ -13,6 +14,7 @@
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/numbers.h"
+#include "lcd/prepared.h"
 #include "lcd/text.h"
 
 namespace {
@@ -90,13 +92,7 @@ bool inPlan(int c) { return c >= 0 && c < dev.channelCount && c < kMaxChannels; 
 
 void drawChartTitle(const char* title, int leftLine, int rightLine) {
     clearBetweenHeaderAndSoftkeys();
-    drawTabHeader();
-    dev.textBoxWidth = 0;
-    dev.textColour = 0;
-    lcdDrawText(116, 158, TF_CENTER, title);
-    if (leftLine == 0) return;
-    lcdVLine(leftLine, 155, 173, Black);
-    lcdVLine(rightLine, 155, 173, Black);
+    drawTabHeaderWithTitle(title, leftLine, rightLine);
 }
 
 void setPlotArea(int x1) {
@@ -214,17 +210,16 @@ void drawTdrAxis() { drawTdrAxisForSpan(dev.shortSpan == 1); }
 void drawTdrAxisForSpan(bool shortSpan) {
     setPlotArea(206);
     drawVerticalGrid(71, 45, 3);
-    static const char* const shortFormats[5] = {"%.0f", "%.2f", "%.1f", "%.2f", "%.0f"};
+    // Microseconds at the grid lines: a quarter apart over the short span, one apart otherwise.
+    static const char* const shortLabels[5] = {"0", "0.25", "0.5", "0.75", "1"};
     char text[16];
     for (int i = 0; i < 5; ++i) {
-        if (shortSpan)
-            std::snprintf(text, sizeof text, shortFormats[i], 0.25 * i);
-        else
-            formatInt(text, sizeof text, i);
+        formatInt(text, sizeof text, i);
+        const char* const label = shortSpan ? shortLabels[i] : text;
         if (i < 4)
-            lcdDrawText(26 + 45 * i, kLabelY, TF_CENTER, text);
+            lcdDrawText(26 + 45 * i, kLabelY, TF_CENTER, label);
         else
-            lcdDrawText(206, kLabelY, TF_RIGHT, text);
+            lcdDrawText(206, kLabelY, TF_RIGHT, label);
     }
     lcdDrawText(206, kLabelY, 0, "\x01s");  // the unit right of the chart's edge
     drawLevelGridAndFrame(0);
@@ -267,20 +262,89 @@ void plotTrace(const float* values, uint8_t colour) {
     lcdPolyline(dev.chartX0, rows, w, colour);
 }
 
+namespace {
+
+// Where the bars of the channel chart go: each channel's column and, for every plot column, the
+// channel drawn last in it (-1 for none). They follow from the plan's centres, the channel range
+// and the plot's width alone, which change only when the plan or the range does; so they are kept
+// with those inputs and worked out afresh whenever any of them differs. The bars themselves are
+// drawn in full on every event.
+struct ChannelLayout {
+    bool made = false;
+    int first = 0, last = 0, x0 = 0, x1 = 0;
+    int16_t centres[kMaxChannels];
+    int x[kMaxChannels];
+    int lastIn[kLcdWidth];
+};
+
+const ChannelLayout& channelLayout(int first, int last) {
+    static ChannelLayout l;
+    if (l.made && l.first == first && l.last == last && l.x0 == dev.chartX0 && l.x1 == dev.chartX1 &&
+        std::memcmp(l.centres, dev.channelCentreMHz, sizeof l.centres) == 0) [[likely]]
+        return l;
+    l.made = true;
+    l.first = first;
+    l.last = last;
+    l.x0 = dev.chartX0;
+    l.x1 = dev.chartX1;
+    std::memcpy(l.centres, dev.channelCentreMHz, sizeof l.centres);
+    const ChannelColumns columns = channelColumns();
+    for (int c = first; c <= last; ++c) l.x[c] = columns.column(c);
+    for (int& c : l.lastIn) c = -1;
+    for (int c = first; c <= last; ++c) l.lastIn[l.x[c] - l.x0] = c;
+    return l;
+}
+
+#ifdef TAVRIX_AVX2
+// channelBarRow of channels first..last, four at a time, as it works each: the offset in float,
+// then in double no level (NaN) at the bottom, clamped, rounded half up from the truncation, and
+// the row kept on the plot; returns the first channel it did not do.
+__attribute__((target("avx2"))) int barRowsAvx2(const float* levels, int first, int last, int* rows) {
+    const __m128 ref = _mm_set1_ps(float(dev.refLevelDbmv)), scale = _mm_set1_ps(channelScale());
+    const __m256d low = _mm256_set1_pd(-kOffsetLimit), high = _mm256_set1_pd(kOffsetLimit);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m128i top = _mm_set1_epi32(dev.chartY1), bottom = _mm_set1_epi32(dev.chartY0);
+    int c = first;
+    for (; c + 3 <= last; c += 4) {
+        const __m256d d = _mm256_cvtps_pd(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(levels + c), ref), scale));
+        const __m256d level = _mm256_blendv_pd(d, low, _mm256_cmp_pd(d, d, _CMP_UNORD_Q));
+        const __m256d kept = _mm256_min_pd(_mm256_max_pd(level, low), high);
+        const __m128i t = _mm256_cvttpd_epi32(kept);
+        const __m256d up = _mm256_cmp_pd(_mm256_sub_pd(kept, _mm256_cvtepi32_pd(t)), half, _CMP_GE_OQ);
+        // The mask's lanes narrowed to 32 bits are -1 where the remainder is at least a half:
+        // subtracting them adds one there.
+        const __m128i upLanes = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(up), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+        const __m128i offset = _mm_sub_epi32(t, upLanes);
+        const __m128i y = _mm_add_epi32(top, offset);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + c), _mm_min_epi32(_mm_max_epi32(y, bottom), top));
+    }
+    return c;
+}
+#endif
+
+// channelBarRow of channels first..last into rows[first..last].
+void barRows(const float* levels, int first, int last, int* rows) {
+    int c = first;
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) c = barRowsAvx2(levels, first, last, rows);
+#endif
+    for (; c <= last; ++c) rows[c] = channelBarRow(levels[c]);
+}
+
+}  // namespace
+
 void drawChannelBars() {
     int first, last;
     if (!channelRange(first, last)) return;
-    // Places first, then pixels: the arithmetic of every channel runs back to back, where the
-    // processor overlaps it, instead of waiting behind each bar's drawing.
-    const ChannelColumns columns = channelColumns();
+    const ChannelLayout& layout = channelLayout(first, last);
+    const int* const x = layout.x;
     const bool held = dev.maxHoldOn == 1;
-    int x[kMaxChannels], top[kMaxChannels], heldRow[kMaxChannels];
-    for (int c = first; c <= last; ++c) {
-        x[c] = columns.column(c);
-        top[c] = channelBarRow(dev.channelLevel[c]);
-        heldRow[c] = held ? channelBarRow(dev.channelMaxHold[c]) : 0;
-    }
+    int top[kMaxChannels];
+    barRows(dev.channelLevel, first, last, top);
     if (held) {
+        int heldRow[kMaxChannels];
+        barRows(dev.channelMaxHold, first, last, heldRow);
         for (int c = first; c <= last; ++c) {
             lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
             lcdFillRect(x[c] - 2, heldRow[c] - 1, x[c] + 2, heldRow[c] + 1, DarkRed);  // the bars show the live level
@@ -291,9 +355,7 @@ void drawChannelBars() {
     // all the others' last bars at once; the ones before it in that column (a plan of channels
     // closer than a column apart) are drawn first, in their order.
     const int x0 = dev.chartX0, width = dev.chartX1 - dev.chartX0 + 1;
-    int lastIn[kLcdWidth];
-    for (int j = 0; j < width; ++j) lastIn[j] = -1;
-    for (int c = first; c <= last; ++c) lastIn[x[c] - x0] = c;
+    const int* const lastIn = layout.lastIn;
     for (int c = first; c <= last; ++c)
         if (lastIn[x[c] - x0] != c) lcdVLine(x[c], dev.chartY0, top[c], channelKindColour(dev.channelKind[c]));
     int bottom[kLcdWidth], barTop[kLcdWidth];
@@ -335,7 +397,9 @@ void formatDistance(double microseconds, char* text) {
         std::snprintf(text, 24, "%.1fm ", vop * microseconds * 1.499);  // as wide as "ft"
 }
 
-int indexOfMax(int count, const float* values) {
+namespace {
+
+int indexOfMaxPlain(int count, const float* values) {
     float best = values[0];
     int index = 0;
     for (int i = 1; i < count; ++i)
@@ -346,6 +410,49 @@ int indexOfMax(int count, const float* values) {
     return index;
 }
 
+#ifdef TAVRIX_AVX2
+// The same index in two passes of eight values a step: the greatest value from values[0] on, a
+// NaN never taking the place of a number (nothing is greater than a NaN, and a NaN is greater
+// than nothing), then the first column holding it (an equal one later is not greater).
+__attribute__((target("avx2"))) int indexOfMaxAvx2(int count, const float* values) {
+    if (std::isnan(values[0])) return 0;
+    __m256 best = _mm256_set1_ps(values[0]);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) best = _mm256_max_ps(_mm256_loadu_ps(values + i), best);  // a NaN lane keeps best
+    best = _mm256_max_ps(best, _mm256_permute2f128_ps(best, best, 1));
+    best = _mm256_max_ps(best, _mm256_shuffle_ps(best, best, 0x4E));
+    best = _mm256_max_ps(best, _mm256_shuffle_ps(best, best, 0xB1));
+    float top = _mm256_cvtss_f32(best);
+    for (; i < count; ++i)
+        if (values[i] > top) top = values[i];
+    const __m256 wanted = _mm256_set1_ps(top);
+    for (i = 0; i + 8 <= count; i += 8)
+        if (const int hit = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(values + i), wanted, _CMP_EQ_OQ)))
+            return i + __builtin_ctz(unsigned(hit));
+    for (; i < count; ++i)
+        if (values[i] == top) return i;
+    return 0;
+}
+
+__attribute__((target("avx2"))) int mergeMaxHoldAvx2(int count, const float* live, float* hold) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 h = _mm256_loadu_ps(hold + i), l = _mm256_loadu_ps(live + i);
+        _mm256_storeu_ps(hold + i, _mm256_blendv_ps(h, l, _mm256_cmp_ps(h, l, _CMP_LT_OQ)));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+int indexOfMax(int count, const float* values) {
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) return indexOfMaxAvx2(count, values);
+#endif
+    return indexOfMaxPlain(count, values);
+}
+
 float maxOf(int count, const float* values) { return values[indexOfMax(count, values)]; }
 
 void clearTrace(int count, float* values) {
@@ -353,20 +460,29 @@ void clearTrace(int count, float* values) {
 }
 
 void mergeMaxHold(int count, const float* live, float* hold) {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#ifdef TAVRIX_AVX2
+    if (vectorUnit) i = mergeMaxHoldAvx2(count, live, hold);
+#endif
+    for (; i < count; ++i)
         if (hold[i] < live[i]) hold[i] = live[i];
 }
 
 uint8_t holdForTxMode() { return dev.settings.txMode == TxMode::Single ? 1 : 0; }
 
+// The box hides what lies under it and everything in it lies inside it: a prepared picture.
 void drawMarkerModePopup() {
     const int x0 = dev.chartX0, y0 = dev.chartY0;
-    lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
-    lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
-    dev.textBoxWidth = 99;
-    lcdDrawText(x0 + 8, y0 + 47, TF_FRAME, "Marker");
-    dev.textBoxWidth = 51;
-    drawListRows(x0 + 107, y0 + 62, 3, dev.markerMode, kMarkerModeRows);
+    static PreparedPicture picture;
+    picture.show(PictureKey().add(x0).add(y0).add(dev.markerMode).add(dev.textColour).add(dev.listStyle), x0 + 8,
+                 y0 + 15, x0 + 158, y0 + 60, [&] {
+                     lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
+                     lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
+                     dev.textBoxWidth = 99;
+                     lcdDrawText(x0 + 8, y0 + 47, TF_FRAME, "Marker");
+                     dev.textBoxWidth = 51;
+                     drawListRows(x0 + 107, y0 + 62, 3, dev.markerMode, kMarkerModeRows);
+                 });
     dev.textBoxWidth = 0;
 }
 

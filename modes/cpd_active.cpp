@@ -6,6 +6,7 @@
 #include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
+#include "lcd/prepared.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
@@ -16,12 +17,17 @@ namespace {
 
 constexpr uint8_t kTxLevels = std::size(kActiveCpdTxLevels);
 
+// The box hides what lies under it and everything in it lies inside it: a prepared picture.
 void drawTxLevelPopup() {
     const int x = dev.softkeyCellX[3];  // the box stands on the softkey bar above F4
-    lcdFillRect(x, 18, 231, 63, White);
-    lcdFrameRect(x, 18, 231, 63, Black);
-    dev.textBoxWidth = 99;
-    drawListRows(x, 65, kTxLevels, dev.settings.activeCpdTxLevel, kActiveCpdTxLevels);
+    static PreparedPicture picture;
+    picture.show(PictureKey().add(x).add(dev.settings.activeCpdTxLevel).add(dev.textColour).add(dev.listStyle), x, 18,
+                 231, 63, [&] {
+                     lcdFillRect(x, 18, 231, 63, White);
+                     lcdFrameRect(x, 18, 231, 63, Black);
+                     dev.textBoxWidth = 99;
+                     drawListRows(x, 65, kTxLevels, dev.settings.activeCpdTxLevel, kActiveCpdTxLevels);
+                 });
     dev.textBoxWidth = 0;
 }
 

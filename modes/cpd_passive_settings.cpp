@@ -8,6 +8,7 @@
 #include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
+#include "lcd/prepared.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/cpd_radar.h"
@@ -19,6 +20,8 @@ constexpr uint8_t kDelayScaleRow = 1, kBpfMinRow = 2, kBpfMaxRow = 3, kNoiseRow 
 constexpr uint8_t kBpfLowestMHz = 8, kBpfHighestMHz = 16;
 
 const char* const kDelayScales[2] = {" 5", " 25"};
+
+void drawSettingsBox(const char* bpfMin, const char* bpfMax);
 
 // The radar runs again once the pop-up closes.
 void closeSettings() {
@@ -52,7 +55,20 @@ void drawPassiveCpdSettings() {
     char bpfMin[8], bpfMax[8];
     std::snprintf(bpfMin, sizeof bpfMin, " %d", s.passiveCpdBpfMinMHz);
     std::snprintf(bpfMax, sizeof bpfMax, " %d", s.passiveCpdBpfMaxMHz);
+    // The box hides what lies under it and everything in it lies inside it: a prepared picture.
+    PictureKey key;
+    key.add(s.passiveCpdDelayScale).add(dev.cpdNoiseSuppression).add(dev.editing).add(dev.cursor).add(dev.textColour);
+    key.addText(bpfMin).addText(bpfMax);
+    static PreparedPicture picture;
+    picture.show(key, 34, 48, 208, 108, [&] { drawSettingsBox(bpfMin, bpfMax); });
+    dev.listStyle = 0;
+    dev.textBoxWidth = 0;
+}
 
+namespace {
+
+void drawSettingsBox(const char* bpfMin, const char* bpfMax) {
+    const SettingsBlock& s = dev.settings;
     lcdFillRect(34, 48, 208, 108, White);
     lcdFrameRect(34, 48, 208, 108, Black);
     dev.textBoxWidth = 139;
@@ -77,6 +93,8 @@ void drawPassiveCpdSettings() {
     }
     dev.textBoxWidth = 0;
 }
+
+}  // namespace
 
 uint8_t onPassiveCpdSettingsKey(KeyCode key) {
     switch (rowKey(key, {kRows, false, false})) {

@@ -10,6 +10,7 @@
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/numbers.h"
+#include "lcd/prepared.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
@@ -158,7 +159,9 @@ void drawChannelLevels() {
     if (dev.fwdListPage == FwdListPage::Range) drawChannelRangePopup();
 }
 
-void drawChannelRangePopup() {
+namespace {
+
+void drawChannelRangeBox(const char* const* values) {
     const int x0 = dev.chartX0 + 8, top = dev.chartY1 + 2;
     lcdFillRect(x0, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1, White);
     lcdFrameRect(x0, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1, Black);
@@ -167,11 +170,6 @@ void drawChannelRangePopup() {
     drawListRows(x0, top, kRangeRows, dev.cursor - 1, kChannelRangeRows);
     dev.listStyle = 0;
 
-    // An empty plan has no channel labels to show: the value boxes stay empty.
-    const SettingsBlock& s = dev.settings;
-    const bool havePlan = fwdPlanChannels() > 0;
-    const char* values[2] = {havePlan ? dev.channelLabel[fwdPlanChannel(s.fwdChannelMin)] : "",
-                             havePlan ? dev.channelLabel[fwdPlanChannel(s.fwdChannelMax)] : ""};
     const int x = dev.chartX0 + 75;
     dev.textBoxWidth = 83;
     if (dev.editing == 1) {
@@ -180,6 +178,25 @@ void drawChannelRangePopup() {
     } else {
         drawListRows(x, top, 2, -1, values);
     }
+    dev.textBoxWidth = 0;
+}
+
+}  // namespace
+
+// The box hides what lies under it and everything in it lies inside it: a prepared picture.
+void drawChannelRangePopup() {
+    // An empty plan has no channel labels to show: the value boxes stay empty.
+    const SettingsBlock& s = dev.settings;
+    const bool havePlan = fwdPlanChannels() > 0;
+    const char* values[2] = {havePlan ? dev.channelLabel[fwdPlanChannel(s.fwdChannelMin)] : "",
+                             havePlan ? dev.channelLabel[fwdPlanChannel(s.fwdChannelMax)] : ""};
+    PictureKey key;
+    key.add(dev.chartX0).add(dev.chartY1).add(dev.editing).add(dev.cursor).add(dev.textColour);
+    key.addText(values[0]).addText(values[1]);
+    static PreparedPicture picture;
+    picture.show(key, dev.chartX0 + 8, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1,
+                 [&] { drawChannelRangeBox(values); });
+    dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
 #include "lcd/numbers.h"
+#include "lcd/prepared.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/chart.h"
@@ -144,9 +145,10 @@ void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz) 
     if (s.marker1Mode != MarkerMode::Off) drawTraceMarker(source, '1', dev.activeMarker == ActiveMarker::First);
 }
 
-void drawMarkerPopup() {
+namespace {
+
+void drawMarkerBox(int x0, int y0) {
     const SettingsBlock& s = dev.settings;
-    const int x0 = dev.chartX0, y0 = dev.chartY0;
     lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, White);
     lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 60, Black);
 
@@ -167,6 +169,21 @@ void drawMarkerPopup() {
                                        onOffLabel(s.deltaMarkerOff)};
         drawListRows(x, y0 + 62, 3, -1, values);
     }
+    dev.textBoxWidth = 0;
+}
+
+}  // namespace
+
+// The box hides what lies under it and everything in it lies inside it: a prepared picture.
+void drawMarkerPopup() {
+    const SettingsBlock& s = dev.settings;
+    const int x0 = dev.chartX0, y0 = dev.chartY0;
+    PictureKey key;
+    key.add(x0).add(y0).add(s.marker1Mode).add(s.marker2Mode).add(s.deltaMarkerOff).add(dev.editing).add(dev.cursor);
+    key.add(dev.textColour);
+    static PreparedPicture picture;
+    picture.show(key, x0 + 8, y0 + 15, x0 + 158, y0 + 60, [&] { drawMarkerBox(x0, y0); });
+    dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }
 

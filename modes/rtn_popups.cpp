@@ -7,6 +7,7 @@
 #include "core/popups.h"
 #include "lcd/framebuffer.h"
 #include "lcd/furniture.h"
+#include "lcd/prepared.h"
 #include "lcd/steppers.h"
 #include "lcd/text.h"
 #include "modes/rtn_analyzer.h"
@@ -22,6 +23,9 @@ constexpr uint8_t kPopupRows = 4;
 const char* const kOnOff[2] = {"~ON", "~OFF"};
 const char* const kRefLevels[5] = {"~ 20", "~ 10", "~  0", "~-10", "~-20"};
 const char* const kScales[2] = {"~  5", "~ 10"};
+
+void drawTraceBox(int x0, int y0, const uint8_t* flags);
+void drawSettingsBox(int x0, int y0, bool tdr, const char* fmin, const char* fmax, const char* tx);
 
 // The left column of row labels; while a value is edited its row is plain and the others dimmed.
 void drawLabelColumn(const char* const* labels) {
@@ -94,13 +98,24 @@ void stepSettingsRow(KeyCode key) {
 
 void drawTracePopup() {
     const int x0 = dev.chartX0, y0 = dev.chartY0;
+    const uint8_t flags[4] = {dev.rtnMaxHoldOff, dev.rtnFixedOff, dev.rtnNoiseOff, dev.rtnMainOff};
+    // The box hides what lies under it and everything in it lies inside it: a prepared picture.
+    static PreparedPicture picture;
+    picture.show(PictureKey().add(x0).add(y0).add(flags).add(dev.editing).add(dev.cursor).add(dev.textColour), x0 + 8,
+                 y0 + 15, x0 + 158, y0 + 75, [&] { drawTraceBox(x0, y0, flags); });
+    dev.listStyle = 0;
+    dev.textBoxWidth = 0;
+}
+
+namespace {
+
+void drawTraceBox(int x0, int y0, const uint8_t* flags) {
     lcdFillRect(x0 + 8, y0 + 15, x0 + 158, y0 + 75, White);
     lcdFrameRect(x0 + 8, y0 + 15, x0 + 158, y0 + 75, Black);
     drawLabelColumn(kTracePopupRows);
 
     const int x = x0 + kValueColumnOffset;
     dev.textBoxWidth = kValueColumnWidth;
-    const uint8_t flags[4] = {dev.rtnMaxHoldOff, dev.rtnFixedOff, dev.rtnNoiseOff, dev.rtnMainOff};
     if (dev.editing && dev.cursor >= 1 && dev.cursor <= 4) {
         // The two choices start beside the edited row; for the last row they end beside it.
         const int yTop = dev.cursor == 4 ? y0 + 47 : y0 + 92 - 15 * dev.cursor;
@@ -112,6 +127,8 @@ void drawTracePopup() {
     }
     dev.textBoxWidth = 0;
 }
+
+}  // namespace
 
 uint8_t onTracePopupKey(KeyCode key) {
     switch (rowKey(key, {kPopupRows, false, false})) {
@@ -137,6 +154,19 @@ void drawSpectrumSettingsPopup() {
     std::snprintf(tx, sizeof tx, "~%d", 5 * s.tdrTxLevelIndex - 10);  // dBmV
 
     const int x0 = dev.chartX0, y0 = dev.chartY0;
+    PictureKey key;
+    key.add(x0).add(y0).add(tdr).add(s.refLevelIndex).add(s.rtnScaleIndex).add(dev.editing).add(dev.cursor);
+    key.add(dev.textColour).addText(fmin).addText(fmax).addText(tx);
+    static PreparedPicture picture;
+    picture.show(key, x0 + 8, y0, x0 + 158, y0 + 75, [&] { drawSettingsBox(x0, y0, tdr, fmin, fmax, tx); });
+    dev.listStyle = 0;
+    dev.textBoxWidth = 0;
+}
+
+namespace {
+
+void drawSettingsBox(int x0, int y0, bool tdr, const char* fmin, const char* fmax, const char* tx) {
+    const SettingsBlock& s = dev.settings;
     lcdFillRect(x0 + 8, y0, x0 + 158, y0 + 75, White);
     lcdFrameRect(x0 + 8, y0, x0 + 158, y0 + 75, Black);
     drawLabelColumn(tdr ? kTdrSpectrumSettingsRows : kSpectrumSettingsRows);
@@ -163,6 +193,8 @@ void drawSpectrumSettingsPopup() {
     }
     dev.textBoxWidth = 0;
 }
+
+}  // namespace
 
 uint8_t onSpectrumSettingsKey(KeyCode key) {
     switch (rowKey(key, {kPopupRows, false, false})) {

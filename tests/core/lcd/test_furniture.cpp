@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
 #include <vector>
 
 #include "lcd/font.h"
@@ -124,6 +127,69 @@ TEST_F(Furniture, HeaderBandWithBattery) {
     EXPECT_EQ(at(223, 162), scaledPixel(White)) << "empty part";
     EXPECT_EQ(at(227, 162), scaledPixel(Black)) << "terminal";
     EXPECT_EQ(at(100, 154), kSentinel);
+}
+
+// The header and the softkey bar are kept as prepared pictures: after every change of what they
+// show (a label's text in the same buffer, a mark, the selection, the text style, the volume, the
+// brightness, a palette entry) and when nothing changed, the frame and the softkey cells are those
+// of drawing them afresh (which a drawn-text hook forces), and every pixel of both bands is written.
+TEST_F(Furniture, PreparedHeaderAndSoftkeysAreTheDrawnOnes) {
+    char third[16] = "Trace";
+    struct Step {
+        const char* what;
+        void (*apply)(char* third);
+    };
+    const Step steps[] = {
+        {"first", [](char*) {}},
+        {"unchanged", [](char*) {}},
+        {"label text", [](char* t) { std::snprintf(t, 16, "Tracf"); }},
+        {"volume icon", [](char* t) { std::snprintf(t, 16, "****"), dev.settings.volume = 5; }},
+        {"muted", [](char*) { dev.settings.volume = 0; }},
+        {"mark", [](char*) { dev.softkeyMarks[1] = DarkRed; }},
+        {"tab bar", [](char*) { dev.tabBarShown = 1, dev.topTab = 3; }},
+        {"selection", [](char*) { dev.selectedSoftkey = 2; }},
+        {"text colour", [](char*) { dev.selectedSoftkey = kNoSoftkey, dev.textColour = Red; }},
+        {"box width", [](char*) { dev.textBoxWidth = 40; }},
+        {"brightness", [](char*) { dev.brightnessFactor = 0.5; }},
+        {"palette", [](char*) { dev.LcdPalette[LightBlue][0] = 7; }},
+        {"unchanged again", [](char*) {}},
+    };
+    const auto draw = [&] {
+        drawTabHeaderWithTitle("TITLE", 64, 168);
+        drawTabHeader();
+        drawSoftkeys("Run", "Marker", third, "Settings");
+    };
+    dev.tabBarShown = 0;
+    dev.selectedSoftkey = kNoSoftkey;
+    for (const Step& step : steps) {
+        step.apply(third);
+        const uint8_t marks[4] = {dev.softkeyMarks[0], dev.softkeyMarks[1], dev.softkeyMarks[2], dev.softkeyMarks[3]};
+        const uint8_t colour = dev.textColour, box = dev.textBoxWidth;
+        for (uint32_t& p : dev.LcdFrame) p = kSentinel;
+        setDrawnTextHook([](const char*) {});
+        draw();
+        setDrawnTextHook(nullptr);
+        const std::vector<uint32_t> drawn(dev.LcdFrame, dev.LcdFrame + kLcdPixels);
+        const std::vector<int> cells(dev.softkeyCellX, dev.softkeyCellX + 4);
+        for (int y = 0; y < kLcdHeight; ++y)
+            for (int x = 0; x < kLcdWidth; ++x) {
+                if (y > 18 && y < 155) continue;
+                ASSERT_NE(at(x, y), kSentinel) << step.what << " at " << x << ", " << y;
+            }
+        // The same three times through the pictures: the first shows whether a picture kept for
+        // other inputs is taken for these, the second keeps, the third copies in.
+        for (int pass = 0; pass < 3; ++pass) {
+            std::memcpy(dev.softkeyMarks, marks, sizeof marks);
+            dev.textColour = colour, dev.textBoxWidth = box;
+            for (uint32_t& p : dev.LcdFrame) p = kSentinel ^ 0xFF;  // what lay there does not show
+            draw();
+            for (int i = 0; i < kLcdPixels; ++i) dev.LcdFrame[i] = dev.LcdFrame[i] == (kSentinel ^ 0xFF) ? kSentinel : dev.LcdFrame[i];
+            EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), dev.LcdFrame)) << step.what << ", pass " << pass;
+            EXPECT_EQ(std::vector<int>(dev.softkeyCellX, dev.softkeyCellX + 4), cells) << step.what;
+        }
+        std::memcpy(dev.softkeyMarks, marks, sizeof marks);
+        dev.textColour = colour, dev.textBoxWidth = box;
+    }
 }
 
 TEST_F(Furniture, ListRowsShareBordersAndMarkTheSelection) {

@@ -205,6 +205,61 @@ TEST_F(Chart, ChannelBarsSharingColumnsAsDrawnOneByOne) {
     useVectorUnit(true);
 }
 
+// The bar rows worked out four channels at a time round as channelBarRow rounds each: levels a
+// 64th of a dB apart across and beyond the plot, near-halves of a row, no level and infinities,
+// with and without the held marks.
+TEST_F(Chart, ChannelBarRowsOfEveryKindOfLevelAsDrawnOneByOne) {
+    std::vector<int> centres;
+    for (int c = 0; c < 150; ++c) centres.push_back(50 + 5 * c);
+    plan(centres);
+    dev.refLevelDbmv = 10;
+    const float odd[] = {NAN, INFINITY, -INFINITY, 3.0e38f, -3.0e38f, 10.0f + 0.5f / 1.3f, 10.0f - 0.5f / 1.3f,
+                         10.0f + 1.5f / 1.3f, 10.0f - 2.5f / 1.3f, -70.0f, 10.0f, 0.0f};
+    for (int start : {0, 150, 300, 450, 600, 750, 900}) {
+        for (int c = 0; c < 150; ++c) {
+            const int i = start + c;
+            dev.channelLevel[c] = i < 900 ? -80.0f + float(i) / 8.0f : odd[c % 12];
+            dev.channelMaxHold[c] = dev.channelLevel[c] + float(c % 3);
+            dev.channelKind[c] = uint8_t(c % 4);
+        }
+        const auto oneByOne = [] {
+            for (int c = 0; c < 150; ++c) {
+                const int x = channelColumn(c);
+                lcdVLine(x, 33, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
+                if (dev.maxHoldOn != 1) continue;
+                const int y = channelBarRow(dev.channelMaxHold[c]);
+                lcdFillRect(x - 2, y - 1, x + 2, y + 1, DarkRed);
+            }
+        };
+        for (uint8_t hold : {0, 1})
+            for (bool vector : {true, false}) {
+                dev.maxHoldOn = hold;
+                useVectorUnit(vector);
+                EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
+                    << (vector ? "vector unit" : "plain") << ", levels from " << start << ", hold " << int(hold);
+            }
+    }
+    useVectorUnit(true);
+    dev.maxHoldOn = 0;
+}
+
+// The bars' columns follow a new plan, range or plot width at once, between two draws.
+TEST_F(Chart, ChannelBarsFollowAChangedPlanAtOnce) {
+    const auto oneByOne = [] {
+        for (int c = dev.settings.fwdChannelMin; c <= dev.settings.fwdChannelMax; ++c)
+            lcdVLine(channelColumn(c), 33, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
+    };
+    for (int c = 0; c < kMaxChannels; ++c) dev.channelLevel[c] = float(c % 40 - 50);
+    plan({100, 200, 300, 400});
+    EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "");
+    dev.channelCentreMHz[2] = 350;  // the same count, one centre moved
+    EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "") << "a moved centre";
+    dev.settings.fwdChannelMin = 1;
+    EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "") << "a narrower range";
+    dev.chartX1 = 180;
+    EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "") << "a narrower plot";
+}
+
 TEST_F(Chart, ChannelBarsAndMarkersStayInsideThePlan) {
     // No plan: the settings hold 0..0 and nothing is drawn.
     dev.channelCount = 0;
@@ -504,6 +559,43 @@ TEST_F(Chart, ArrayHelpers) {
     mergeMaxHold(4, live, hold);
     EXPECT_EQ(std::vector<float>(hold, hold + 5), (std::vector<float>{1, 3, -2, 8, 0}))
         << "a held value at or above the live one stays; beyond count nothing changes";
+}
+
+// The maximum's index and the max hold eight values a step on the vector unit are the plain
+// loops' to the bit: every count up to a trace's, few levels (ties), NaN first and later, both
+// zeros and infinities.
+TEST_F(Chart, ArrayHelpersAreTheSameOnTheVectorUnit) {
+    uint32_t seed = 7;
+    const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    const auto value = [&] {
+        const uint32_t r = next();
+        switch (r % 16) {
+        case 0: return NAN;
+        case 1: return r % 32 < 16 ? INFINITY : -INFINITY;
+        case 2: return r % 32 < 16 ? 0.0f : -0.0f;
+        default: return float(int(r % 7) - 3) * 0.5f;
+        }
+    };
+    const auto bits = [](const float* v, int n) {
+        std::vector<uint32_t> b(static_cast<size_t>(n));
+        std::memcpy(b.data(), v, sizeof(float) * size_t(n));
+        return b;
+    };
+    for (int count = 1; count <= kTraceCapacity; ++count)
+        for (int trial = 0; trial < 8; ++trial) {
+            float v[kTraceCapacity], live[kTraceCapacity], hold[2][kTraceCapacity];
+            for (int i = 0; i < kTraceCapacity; ++i) v[i] = value(), live[i] = value(), hold[0][i] = hold[1][i] = value();
+            if (trial == 0) v[0] = NAN;
+            int index[2];
+            for (int vector : {0, 1}) {
+                useVectorUnit(vector == 1);
+                index[vector] = indexOfMax(count, v);
+                mergeMaxHold(count, live, hold[vector]);
+            }
+            useVectorUnit(true);
+            EXPECT_EQ(index[1], index[0]) << count << " values, trial " << trial;
+            EXPECT_EQ(bits(hold[1], kTraceCapacity), bits(hold[0], kTraceCapacity)) << count << " values, trial " << trial;
+        }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // chooser: its entry, the reflection search, the Max and Normal marker, the read-outs, the span,
 // Run/Stop, the Marker pop-up, and the way into its return view and back.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/vector_unit.h"
 #include "instrument_fixture.h"
 #include "modes/chart.h"
 #include "modes/tdr.h"
@@ -144,6 +146,35 @@ TEST_F(TdrTrace, ReflectionSearch) {
     findTdrPeaks(traceWith(-60, {{100, -20}, {169, -10}}).data());
     EXPECT_EQ(dev.tdrPeakIndex[2], 2);
     EXPECT_EQ(dev.tdrPeakIndex[15], 15);
+}
+
+// The search eight columns at a time on the vector unit finds the list the plain one finds: on
+// traces of every length up to the capacity, of few and of many levels (ties everywhere), with no
+// level (NaN) and infinities among them, and when the list fills up.
+TEST_F(TdrTrace, ReflectionSearchIsTheSameOnTheVectorUnit) {
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    const auto search = [](const std::vector<float>& t, bool vector) {
+        useVectorUnit(vector);
+        dev.tdrPeakCount = 0;
+        findTdrPeaks(t.data());
+        useVectorUnit(true);
+        return std::vector<int>(dev.tdrPeakIndex, dev.tdrPeakIndex + dev.tdrPeakCount);
+    };
+    for (int n : {0, 5, 10, 11, 20, 21, 27, 28, 29, 100, kN, kTraceCapacity - 1, kTraceCapacity})
+        for (int levels : {2, 5, 1000})
+            for (int trial = 0; trial < 20; ++trial) {
+                std::vector<float> t(kTraceCapacity);
+                for (float& v : t) {
+                    const uint32_t r = next() >> 8;
+                    v = -60.0f + float(r % uint32_t(levels)) * 0.5f;
+                    if (r % 97 == 0) v = NAN;
+                    if (r % 89 == 0) v = r % 2 ? INFINITY : -INFINITY;
+                }
+                dev.traceLength = n;
+                const std::vector<int> plain = search(t, false), vector = search(t, true);
+                EXPECT_EQ(vector, plain) << n << " columns, " << levels << " levels, trial " << trial;
+            }
 }
 
 TEST_F(TdrTrace, MaxMarkerStepsBetweenReflectionsButNeverOntoTheFirst) {

@@ -43,10 +43,10 @@ Frames PreparedPicturesTest::walk(const ScreenCase& c, uint32_t seed, bool drawE
     resetInstrument();
     // Both walks start from the factory settings and draw the same noise; a walk's saves (the
     // Info tab, the shut-down) stay in memory, so the next walk does not start from them.
-    static_assert(sizeof(SettingsBlock) == kSettingsFileSize);
-    static const SettingsBlock factory = factorySettings();
+    uint8_t factory[kSettingsFileSize];
+    encodeSettings(factorySettings(), factory);
     setSettingsSavesToFile(false);
-    startSettingsFrom(reinterpret_cast<const uint8_t*>(&factory), "factory");
+    startSettingsFrom(factory, "the factory settings");
     noise_detail::state = noiseAtStart;
     SimHost host;
     EXPECT_EQ(run(host, c.script), 0);

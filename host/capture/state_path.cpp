@@ -17,9 +17,13 @@ const char* kindName(const JsonDoc& j) {
     return j.is_number() ? "a number" : j.is_string() ? "a text" : j.is_boolean() ? "true or false" : "a value";
 }
 
-bool compareAt(const JsonDoc& expected, const JsonDoc& actual, const std::string& at,
-               std::vector<StateDifference>& differences, std::string& error) {
+// One walk of the keys `expected` holds through `actual`, for both uses: each leaf that differs
+// goes into `differences`, and `updated` (where given) takes the shape of `expected` with the
+// values of `actual`. A key the state does not have ends the walk.
+bool walkAt(const JsonDoc& expected, const JsonDoc& actual, const std::string& at,
+            std::vector<StateDifference>* differences, JsonDoc* updated, std::string& error) {
     if (expected.is_object() && actual.is_object()) {
+        if (updated) *updated = JsonDoc::object();
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             const std::string path = at.empty() ? it.key() : at + "." + it.key();
             const auto found = actual.find(it.key());
@@ -27,45 +31,24 @@ bool compareAt(const JsonDoc& expected, const JsonDoc& actual, const std::string
                 error = "unknown key '" + it.key() + "' at " + path;
                 return false;
             }
-            if (!compareAt(it.value(), *found, path, differences, error)) return false;
+            if (!walkAt(it.value(), *found, path, differences, updated ? &(*updated)[it.key()] : nullptr, error))
+                return false;
         }
         return true;
     }
     if (expected.is_array() && actual.is_array() && expected.size() == actual.size()) {
-        for (size_t i = 0; i < expected.size(); ++i)
-            if (!compareAt(expected[i], actual[i], (at.empty() ? "" : at + ".") + std::to_string(i), differences, error))
-                return false;
-        return true;
-    }
-    if (!valueMatches(actual, ExpectedValue{expected, -1})) differences.push_back({at.empty() ? "(the whole state)" : at, expected, actual});
-    return true;
-}
-
-bool updateAt(const JsonDoc& expected, const JsonDoc& actual, const std::string& at, JsonDoc& updated,
-              std::string& error) {
-    if (expected.is_object() && actual.is_object()) {
-        updated = JsonDoc::object();
-        for (auto it = expected.begin(); it != expected.end(); ++it) {
-            const std::string path = at.empty() ? it.key() : at + "." + it.key();
-            const auto found = actual.find(it.key());
-            if (found == actual.end()) {
-                error = "unknown key '" + it.key() + "' at " + path;
-                return false;
-            }
-            if (!updateAt(it.value(), *found, path, updated[it.key()], error)) return false;
-        }
-        return true;
-    }
-    if (expected.is_array() && actual.is_array() && expected.size() == actual.size()) {
-        updated = JsonDoc::array();
+        if (updated) *updated = JsonDoc::array();
         for (size_t i = 0; i < expected.size(); ++i) {
-            updated.push_back(nullptr);
-            if (!updateAt(expected[i], actual[i], (at.empty() ? "" : at + ".") + std::to_string(i), updated.back(), error))
+            if (updated) updated->push_back(nullptr);
+            if (!walkAt(expected[i], actual[i], (at.empty() ? "" : at + ".") + std::to_string(i), differences,
+                        updated ? &updated->back() : nullptr, error))
                 return false;
         }
         return true;
     }
-    updated = actual;
+    if (differences && !valueMatches(actual, ExpectedValue{expected, -1}))
+        differences->push_back({at.empty() ? "(the whole state)" : at, expected, actual});
+    if (updated) *updated = actual;
     return true;
 }
 
@@ -198,9 +181,9 @@ StateCheck checkState(const JsonDoc& state, const StatePath& path, const Expecte
 
 bool compareState(const JsonDoc& expected, const JsonDoc& actual, std::vector<StateDifference>& differences,
                   std::string& error) {
-    return compareAt(expected, actual, "", differences, error);
+    return walkAt(expected, actual, "", &differences, nullptr, error);
 }
 
 bool updateState(const JsonDoc& expected, const JsonDoc& actual, JsonDoc& updated, std::string& error) {
-    return updateAt(expected, actual, "", updated, error);
+    return walkAt(expected, actual, "", nullptr, &updated, error);
 }

@@ -3,7 +3,7 @@
 # every screen against a copy of the LCD frame (bench/screen_bench, which prints the table and fails
 # when a screen is over its budget), then times the headless batch run of ten minutes of the return
 # analyzer (6,000 frames and one PNG), which must take under a second; the CPU time of a headless
-# run of the empty script (the start alone: under 4 ms, the best of 30 runs); and 1,000 short
+# run of a script of one `wait 0` (the start alone: under 4 ms, the best of 30 runs); and 1,000 short
 # scripts run one process each, as a batch of screenshots would be (under 10 s in all); and the
 # same 1,000 scripts as a suite of the test runner on 4 workers (under 2 s of wall time).
 # Usage: tools/bench.sh [screen_bench arguments, e.g. --benchmark_filter=Return]
@@ -65,15 +65,17 @@ for ending in gif apng; do
     "$(tr a-z A-Z <<<"$ending")" "$size" "${best:-?}" "$ratio" "$gifsicle_ms" "$rec_limit_bytes" "$limit" "$verdict"
 done
 
-# The start: the CPU time (user + system) of a whole headless run of the empty script.
-if cpu=$(build/bench/bench/child_cpu 30 "$sim" --headless --data "$work/data"); then
+# The start: the CPU time (user + system) of a whole headless run of a script that does nothing
+# (one `wait 0`: a script with no command at all is refused).
+printf 'wait 0\n' > "$work/start.script"
+if cpu=$(build/bench/bench/child_cpu 30 "$sim" --headless --data "$work/data" --script "$work/start.script"); then
   read -r cpu_best cpu_median <<<"$cpu"
   verdict="within its budget"
   [ "$cpu_best" -lt 4000 ] || { verdict="OVER"; status=1; }
-  printf 'headless start: the empty script in %d.%02d ms of CPU (best of 30, median %d.%02d ms; budget 4 ms): %s\n' \
+  printf 'headless start: a script of one wait 0 in %d.%02d ms of CPU (best of 30, median %d.%02d ms; budget 4 ms): %s\n' \
     $((cpu_best / 1000)) $((cpu_best % 1000 / 10)) $((cpu_median / 1000)) $((cpu_median % 1000 / 10)) "$verdict"
 else
-  echo "headless start: the empty script did not run" >&2
+  echo "headless start: the script of one wait 0 did not run" >&2
   status=1
 fi
 

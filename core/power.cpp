@@ -7,6 +7,7 @@
 #include "core/host.h"
 #include "lcd/framebuffer.h"
 #include "sim/noise.h"
+#include "sim/plant.h"
 #include "sim/refresh.h"
 #include "storage/settings.h"
 
@@ -122,5 +123,6 @@ void onTimer(int id) {
 void resetInstrument() {
     std::memset(&dev, 0, sizeof dev);
     resetNoise();
+    resetPlantClock();
     input = InputState{};
 }

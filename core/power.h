@@ -32,5 +32,5 @@ void onTimer(int id);
 bool timerHasEffect(int id);
 
 // Back to the state of program start: every field zero, instrument off, pointer up, the noise
-// sequence at its start. For tests and tools that run many instruments in one process.
+// sequence and the plant's sweep count at their start. For tests and tools that run many instruments in one process.
 void resetInstrument();

@@ -83,21 +83,17 @@ TEST_F(ScriptLines, ALongerLineIsABadLineAndNoMoreOfItIsRead) {
 
 // The program reading a 60 MB line from a pipe stops at the limit and stays small.
 TEST_F(ScriptLines, ASixtyMegabyteLineFromAPipeIsRefusedInLittleMemory) {
-    const auto errFile = dir / "stderr.txt", rssFile = dir / "rss.txt";
+    const auto errFile = dir / "stderr.txt", rssFile = dir / "rss.txt", script = dir / "pipeline.sh";
+    std::ofstream(script) << "head -c 60000000 /dev/zero | tr '\\0' a | '" SIM_EXE "' " + dataArg() + " 2> '" +
+                                 errFile.string() + "'\n";
+    // A small program of its own runs the pipeline and writes the peak memory of its largest child
+    // (KiB), so that it is that of the pipeline alone: a process forked from this test program
+    // would count the test program's own memory up to its exec.
     const std::string cmd =
-        "head -c 60000000 /dev/zero | tr '\\0' a | '" SIM_EXE "' " + dataArg() + " 2> '" + errFile.string() + "'";
-    // A child of our own runs the pipeline, so that its peak memory is that of the pipeline alone.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int raw = std::system(cmd.c_str());
-        rusage ru{};
-        getrusage(RUSAGE_CHILDREN, &ru);
-        std::ofstream(rssFile) << ru.ru_maxrss;  // KiB
-        _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 100);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        "python3 -c 'import resource, subprocess, sys; r = subprocess.run([\"sh\", sys.argv[1]]); "
+        "open(sys.argv[2], \"w\").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)); "
+        "sys.exit(r.returncode)' '" + script.string() + "' '" + rssFile.string() + "'";
+    const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     std::ifstream e(errFile);

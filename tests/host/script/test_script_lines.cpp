@@ -1,7 +1,6 @@
 // What a key script's lines may hold: a line is at most 64 KiB and is given up at the first byte
 // past that, so an input without newlines never fills the memory; a NUL byte makes a bad line
 // instead of cutting it short.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,15 +85,19 @@ TEST_F(ScriptLines, ASixtyMegabyteLineFromAPipeIsRefusedInLittleMemory) {
     const auto errFile = dir / "stderr.txt", rssFile = dir / "rss.txt";
     const std::string cmd =
         "head -c 60000000 /dev/zero | tr '\\0' a | '" SIM_EXE "' " + dataArg() + " 2> '" + errFile.string() + "'";
-    // A child of our own runs the pipeline, so that its peak memory is that of the pipeline alone.
+    // A small process of its own runs the pipeline and takes its peak memory: a process forked from
+    // this test program would count the test program's own pages (a fork's peak, kept through its
+    // exec) instead of the pipeline's alone.
+    const char* const measure =
+        "import os, resource, sys\n"
+        "s = os.system(sys.argv[1])\n"
+        "open(sys.argv[2], 'w').write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n"
+        "sys.exit(os.waitstatus_to_exitcode(s))\n";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        const int raw = std::system(cmd.c_str());
-        rusage ru{};
-        getrusage(RUSAGE_CHILDREN, &ru);
-        std::ofstream(rssFile) << ru.ru_maxrss;  // KiB
-        _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 100);
+        execl("/usr/bin/python3", "python3", "-c", measure, cmd.c_str(), rssFile.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

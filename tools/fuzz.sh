@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 case $seconds in '' | *[!0-9]*) echo "usage: $0 [SECONDS]" >&2; exit 2 ;; esac
-targets=(keys settings plan pictures script)
+targets=(keys settings plan pictures script scenario)
 
 tools/deps.sh fuzz
 cmake --preset fuzz >/dev/null
@@ -26,7 +26,7 @@ export TMPDIR=$work
 # -timeout: one input running this long is a hang; -error_exitcode is libFuzzer's default (77) for
 # crashes and sanitizer reports, -timeout_exitcode for hangs.
 common=(-timeout=20 -rss_limit_mb=2048 -error_exitcode=77 -timeout_exitcode=78)
-declare -A maxlen=([keys]=1024 [settings]=400 [plan]=2048 [pictures]=16384 [script]=2048)
+declare -A maxlen=([keys]=1024 [settings]=400 [plan]=2048 [pictures]=16384 [script]=2048 [scenario]=4096)
 
 fail=0
 echo "== replaying the committed corpus"

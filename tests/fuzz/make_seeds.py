@@ -263,3 +263,58 @@ write('pictures', 'key-power-pressed-32', bytes([1 + 33]) + bmp(56, 54, 32, True
 write('pictures', 'key-f4-wrong-size', bytes([1 + 3 * 10 + 132]) + bmp(57, 34))
 write('pictures', 'cursor', bytes([2]) + read('bmp/harrow.cur'))
 write('pictures', 'cursor-scale-4', bytes([2 + 198]) + read('bmp/harrow.cur'))
+
+
+# Scenario files: TOML text, good ones with every table and bad ones of each kind of fault.
+SCENARIO_FULL = '''name = "Lab 3: the open"
+description = """
+Find the open."""
+
+[tdr]
+unit = "ft"
+noise_floor = -40.5
+[[tdr.reflections]]
+distance = 250
+size = -6
+
+[leakage]
+level = -12.5
+found_on = "F2"
+on_ms = 1500
+off_ms = 3000
+
+[cpd]
+distance = 120.5
+unit = "m"
+level = -35
+
+[return]
+carriers = [{ centre = 20, level = 10 }, { centre = 42.5, level = -5, width = 1.6 }]
+ingress = { centre = 27.1, level = 30 }
+noise_band = { from = 5, to = 15.5, level = 0 }
+
+[forward]
+tilt = -6
+channels = [{ centre = 121, offset = -10.5 }, { centre = 55, missing = true }]
+
+[[tasks]]
+text = "Put the marker on the open"
+time_limit = 90
+when = [
+  { path = "view", is = "TDR trace" },
+  { path = "markers.0.distance.value", is = 250, within = 5 },
+  { path = "markers.0.level.value", from = -8, to = -4 },
+  { path = "measurement.held", is = false },
+]
+'''
+write('scenario', 'full.toml', SCENARIO_FULL.encode())
+write('scenario', 'name-only.toml', b'name = "x"\n')
+write('scenario', 'none.toml', b'name = "Clean"\ntasks = []\n[tdr]\nreflections = []\n[leakage]\nlevel = "none"\n'
+      b'[cpd]\ndelay = "none"\n[return]\ncarriers = []\n')
+write('scenario', 'bad-range.toml', b'name = "x"\n[tdr]\nreflections = [{ distance = 900, size = -6 }]\n')
+write('scenario', 'bad-key.toml', b'name = "x"\n[tdr]\nnose_floor = -30\n')
+write('scenario', 'bad-both.toml', b'name = "x"\n[cpd]\ndelay = 1\ndistance = 3\n[leakage]\non_ms = 700\n')
+write('scenario', 'bad-task.toml', b'name = "x"\n[[tasks]]\ntext = "t"\nwhen = [{ path = "a..b", is = "x", within = 1 }]\n'
+      b'[[tasks]]\ntext = "u"\n')
+write('scenario', 'bad-syntax.toml', b'name = "x\n[tdr\n')
+write('scenario', 'empty.toml', b'')

@@ -29,6 +29,10 @@ std::vector<BadCase> badCases() {
     return {
         // The TOML itself.
         {"syntax error", n + "[tdr\n", "2:5: Error while parsing table header: expected ']', saw '\\n'"},
+        // Characters from U+00A1 up between tokens are not whitespace (nor undefined behaviour).
+        {"a letter after a value", "name = \"x\" é\n",
+         "1:12: Error while parsing key-value pair: expected a comment or whitespace, saw 'é'"},
+        {"a combining mark in a key", "n\u034Ata = 1\n", "1:2: Error while parsing key-value pair: expected '=', saw '\u034A'"},
         {"key defined twice", n + "name = \"y\"\n",
          "2:8: Error while parsing key-value pair: cannot redefine existing string 'name'"},
         // Unknown keys, with the keys allowed there.

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 
-
 const char* pressedKeyLabel(int key) {
     static const char* const kLabels[11] = {"power", "Exit", "Enter", "Left", "Right", "Down",
                                             "Up",    "F1",   "F2",    "F3",   "F4"};
@@ -14,9 +13,9 @@ const char* pressedKeyLabel(int key) {
 namespace {
 
 std::string wallClockNow() {
-    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::time_t t = std::time_t(ms / 1000);
     std::tm utc{};
     gmtime_r(&t, &utc);
@@ -59,7 +58,9 @@ std::string secondsText(int64_t ms) {
 }  // namespace
 
 ScenarioRun::ScenarioRun(Scenario scenario, int64_t startMs)
-    : scenario_(std::move(scenario)), startMs_(startMs), startWallClock_(wallClockNow()),
+    : scenario_(std::move(scenario)),
+      startMs_(startMs),
+      startWallClock_(wallClockNow()),
       progress_(scenario_.tasks.size()) {}
 
 void ScenarioRun::keyPressed(int key, int64_t nowMs) { keys_.push_back({pressedKeyLabel(key), nowMs - startMs_}); }
@@ -119,8 +120,8 @@ std::string ScenarioRun::doneLine(int i) const {
 
 std::string ScenarioRun::missedLine(int i) const {
     const ScenarioTask& task = scenario_.tasks[size_t(i)];
-    return "task " + std::to_string(i + 1) + " of " + std::to_string(progress_.size()) +
-           " missed: its time limit of " + secondsText(task.timeLimitMs) + " passed: " + task.text;
+    return "task " + std::to_string(i + 1) + " of " + std::to_string(progress_.size()) + " missed: its time limit of " +
+           secondsText(task.timeLimitMs) + " passed: " + task.text;
 }
 
 std::string ScenarioRun::endLine() const {

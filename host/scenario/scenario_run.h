@@ -18,7 +18,7 @@ struct TaskProgress {
 };
 
 struct PressedKey {
-    std::string key;  // as the skin labels it: power, Exit, Enter, Left, Right, Down, Up, F1..F4
+    std::string key;        // as the skin labels it: power, Exit, Enter, Left, Right, Down, Up, F1..F4
     int64_t virtualMs = 0;  // from the scenario's start
 };
 

@@ -132,14 +132,17 @@ TEST_F(ScenarioOption, ABadOrMissingScenarioIsOneLineBeforeAnythingStarts) {
         {(dir / "bad.toml").string(), "tavrix-sim: " + (dir / "bad.toml").string() +
                                           ":2:1: unknown key 'nose' at the top level; allowed: name, description, "
                                           "tdr, leakage, cpd, return, forward, tasks\n"},
-        {"nosuch", "tavrix-sim: no scenario 'nosuch': no such file, nor a bundled scenario of that name (none is "
-                   "bundled)\n"},
-        {(dir / "nosuch.toml").string(), "tavrix-sim: no scenario '" + (dir / "nosuch.toml").string() +
-                                             "': no such file, nor a bundled scenario of that name (none is bundled)\n"},
+        {"nosuch",
+         "tavrix-sim: no scenario 'nosuch': no such file, nor a bundled scenario of that name (none is "
+         "bundled)\n"},
+        {(dir / "nosuch.toml").string(),
+         "tavrix-sim: no scenario '" + (dir / "nosuch.toml").string() +
+             "': no such file, nor a bundled scenario of that name (none is bundled)\n"},
         {dir.string(), "tavrix-sim: " + dir.string() + ": cannot read: "},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sim(dataArg() + " --scenario '" + c.scenario + "' --report '" + report() + "'", "hold power 1000\n"), 2)
+        EXPECT_EQ(sim(dataArg() + " --scenario '" + c.scenario + "' --report '" + report() + "'", "hold power 1000\n"),
+                  2)
             << c.scenario;
         EXPECT_EQ(errText.substr(0, c.error.size()), c.error);
         EXPECT_EQ(errText.find('\n'), errText.size() - 1) << errText;

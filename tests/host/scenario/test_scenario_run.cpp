@@ -110,10 +110,10 @@ TEST(ScenarioConditions, ATaskIsDoneOnlyWhenAllItsConditionsHoldAtOnce) {
 }
 
 TEST(ScenarioTimeLimits, ATaskPastItsLimitIsMissedAndNeverDone) {
-    ScenarioRun run(scenario({task("in time", {equal("view", "TDR trace")}, 2000),
-                              task("late", {equal("view", "TDR trace")}, 1000),
-                              task("no limit", {equal("view", "TDR trace")})}),
-                    500);  // the scenario's clock starts at 500 ms of the host's
+    ScenarioRun run(
+        scenario({task("in time", {equal("view", "TDR trace")}, 2000), task("late", {equal("view", "TDR trace")}, 1000),
+                  task("no limit", {equal("view", "TDR trace")})}),
+        500);  // the scenario's clock starts at 500 ms of the host's
     EXPECT_TRUE(run.expire(1500).empty()) << "at its limit a task is still open";
     EXPECT_EQ(run.expire(1501), std::vector<int>{1});
     EXPECT_TRUE(run.expire(1600).empty()) << "missed once";
@@ -129,10 +129,10 @@ TEST(ScenarioTimeLimits, ATaskPastItsLimitIsMissedAndNeverDone) {
 }
 
 TEST(ScenarioLines, ProgressAndTheLinesAHeadlessRunPrints) {
-    ScenarioRun run(scenario({task("Open the TDR", {equal("view", "TDR trace")}),
-                              task("Never", {equal("view", "nothing")}, 60000),
-                              task("Also", {equal("poweredOn", true)})}),
-                    0);
+    ScenarioRun run(
+        scenario({task("Open the TDR", {equal("view", "TDR trace")}), task("Never", {equal("view", "nothing")}, 60000),
+                  task("Also", {equal("poweredOn", true)})}),
+        0);
     EXPECT_EQ(run.progressText(), "0 of 3 tasks done");
     run.check(kState, 14500);
     EXPECT_EQ(run.progressText(), "Task 2 of 3 done");
@@ -164,15 +164,16 @@ protected:
 TEST_F(ScenarioOnHost, ATaskIsDoneAtTheFirstFrameThatShowsItByKeyOrByTimer) {
     SimHost host;
     host.advanceTo(300);  // the scenario starts at 300 ms of the host's clock
-    ScenarioWatch watch(host,
-                        scenario({task("Power on", {equal("poweredOn", true)}),
-                                  task("Third row", {equal("selected.row", 3)}),
-                                  task("Fourth row", {equal("selected.row", 4)})}),
-                        {});
+    ScenarioWatch watch(
+        host,
+        scenario({task("Power on", {equal("poweredOn", true)}), task("Third row", {equal("selected.row", 3)}),
+                  task("Fourth row", {equal("selected.row", 4)})}),
+        {});
     // The power-on comes with the long press's timer, 1 s after the press, the key still held;
     // Down shows the second row at once, and held, the third when its long press repeats it.
-    ASSERT_EQ(run(host, "press power\nwait 3000\nrelease power\nwait 200\npress down\nwait 1100\nrelease down\n"
-                        "tap down\nwait 4000\n"),
+    ASSERT_EQ(run(host,
+                  "press power\nwait 3000\nrelease power\nwait 200\npress down\nwait 1100\nrelease down\n"
+                  "tap down\nwait 4000\n"),
               0);
     const auto& p = watch.run().progress();
     EXPECT_TRUE(p[0].done && p[1].done && p[2].done);
@@ -206,12 +207,11 @@ TEST_F(ScenarioOnHost, TasksAreSaidAsTheyAreDoneOrMissedAndTheReportHoldsTheWay)
     std::ostringstream lines, err;
     int told = 0;
     const std::string report = (dir / "report.json").string();
-    ScenarioWatch watch(host,
-                        scenario({task("Power on", {equal("poweredOn", true)}, 5000),
-                                  task("Second row", {equal("selected.row", 2)}),
-                                  task("TDR", {equal("mode", "NTC TDR")}, 10000),
-                                  task("Never", {equal("view", "nothing")})}),
-                        {&lines, report, &err, [&](const std::vector<int>&, const std::vector<int>&) { ++told; }});
+    ScenarioWatch watch(
+        host,
+        scenario({task("Power on", {equal("poweredOn", true)}, 5000), task("Second row", {equal("selected.row", 2)}),
+                  task("TDR", {equal("mode", "NTC TDR")}, 10000), task("Never", {equal("view", "nothing")})}),
+        {&lines, report, &err, [&](const std::vector<int>&, const std::vector<int>&) { ++told; }});
     ASSERT_EQ(run(host, "hold power 1000\nwait 500\ntap down\nwait 12000\ntap enter\n"), 0);
     EXPECT_EQ(lines.str(),
               "task 1 of 4 done at 1 s: Power on\n"
@@ -224,8 +224,7 @@ TEST_F(ScenarioOnHost, TasksAreSaidAsTheyAreDoneOrMissedAndTheReportHoldsTheWay)
     std::ifstream in(report);
     std::string text{std::istreambuf_iterator<char>(in), {}};
     const std::regex stamp(R"("\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z")");
-    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), stamp), std::sregex_iterator()), 3)
-        << text;
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), stamp), std::sregex_iterator()), 3) << text;
     text = std::regex_replace(text, stamp, "\"T\"");
     EXPECT_EQ(text, R"({
   "scenario": "Lab one",
@@ -279,7 +278,8 @@ TEST_F(ScenarioOnHost, TasksAreSaidAsTheyAreDoneOrMissedAndTheReportHoldsTheWay)
 TEST_F(ScenarioOnHost, ALimitThatPassesWithNoFrameIsMissedAtTheEnd) {
     SimHost host;
     std::ostringstream lines;
-    ScenarioWatch watch(host, scenario({task("Power on", {equal("poweredOn", true)}, 2000)}), {&lines, "", nullptr, {}});
+    ScenarioWatch watch(host, scenario({task("Power on", {equal("poweredOn", true)}, 2000)}),
+                        {&lines, "", nullptr, {}});
     ASSERT_EQ(run(host, "wait 3000\n"), 0);
     EXPECT_EQ(lines.str(), "");
     EXPECT_TRUE(watch.finish());

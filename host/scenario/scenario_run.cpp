@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 const char* pressedKeyLabel(int key) {
@@ -12,10 +14,30 @@ const char* pressedKeyLabel(int key) {
 
 namespace {
 
-std::string wallClockNow() {
+// The fixed start of the computer's clock that SOURCE_DATE_EPOCH gives (seconds since 1970, the
+// variable of reproducible builds), in ms, or -1 when it is not set to a whole number: with it a
+// report reads the same on every run (the manual's examples), its wall clock that start plus the
+// instrument's time.
+int64_t fixedEpochMs() {
+    const char* text = std::getenv("SOURCE_DATE_EPOCH");
+    if (!text || !*text || std::strlen(text) > 12) return -1;
+    int64_t seconds = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9') return -1;
+        seconds = seconds * 10 + (*c - '0');
+    }
+    return seconds * 1000;
+}
+
+// The computer's clock, ISO 8601 UTC with milliseconds; `sinceStartMs` of the instrument's time
+// after the scenario's start, which stands in for the clock where SOURCE_DATE_EPOCH fixes it.
+std::string wallClockNow(int64_t sinceStartMs) {
+    const int64_t fixed = fixedEpochMs();
     const int64_t ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+        fixed >= 0 ? fixed + sinceStartMs
+                   : std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
     const std::time_t t = std::time_t(ms / 1000);
     std::tm utc{};
     gmtime_r(&t, &utc);
@@ -60,7 +82,7 @@ std::string secondsText(int64_t ms) {
 ScenarioRun::ScenarioRun(Scenario scenario, int64_t startMs)
     : scenario_(std::move(scenario)),
       startMs_(startMs),
-      startWallClock_(wallClockNow()),
+      startWallClock_(wallClockNow(0)),
       progress_(scenario_.tasks.size()) {}
 
 void ScenarioRun::keyPressed(int key, int64_t nowMs) { keys_.push_back({pressedKeyLabel(key), nowMs - startMs_}); }
@@ -85,7 +107,7 @@ std::vector<int> ScenarioRun::check(const JsonDoc& state, int64_t nowMs) {
         if (p.done || p.missed || !taskHolds(state, scenario_.tasks[i])) continue;
         p.done = true;
         p.virtualMs = nowMs - startMs_;
-        p.wallClock = wallClockNow();
+        p.wallClock = wallClockNow(p.virtualMs);
         p.keysBefore = keys_.size();
         done.push_back(int(i));
     }

@@ -7,6 +7,7 @@
 #include "host/capture/screen_state.h"
 #include "host/common/scenario_host.h"
 #include "host_fixture.h"
+#include "core/power.h"
 #include "sim/plant.h"
 
 namespace {
@@ -295,4 +296,38 @@ TEST_F(ScenarioOnHost, AReportThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     EXPECT_EQ(lines.str(), "task 1 of 1 done at 1 s: Power on\n");
     EXPECT_FALSE(watch.finish());
     EXPECT_EQ(err.str(), "tavrix-sim: cannot write " + report + " (No such file or directory)\n");
+}
+
+// With SOURCE_DATE_EPOCH the report's clock is that start plus the instrument's time, so two runs
+// write the same bytes; a value that is no whole number leaves the computer's clock.
+TEST_F(ScenarioOnHost, AFixedEpochGivesTheWallClockOfTheInstrumentsTime) {
+    struct Case {
+        const char* epoch;
+        const char* started;  // nullptr: the computer's clock, not the fixed one
+        const char* done;
+    };
+    const Case cases[] = {
+        {"1798934400", "2027-01-03T00:00:00.000Z", "2027-01-03T00:00:01.500Z"},
+        {"0", "1970-01-01T00:00:00.000Z", "1970-01-01T00:00:01.500Z"},
+        {"17989632OO", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.epoch);
+        setenv("SOURCE_DATE_EPOCH", c.epoch, 1);
+        resetInstrument();
+        SimHost host;
+        ScenarioWatch watch(host, scenario({task("Second row", {equal("selected.row", 2)})}), {});
+        ASSERT_EQ(run(host, "hold power 1000\nwait 500\ntap down\n"), 0);
+        const JsonDoc report = watch.run().report();
+        const std::string started = report["started"], done = report["tasks"][0]["wallClock"];
+        if (c.started) {
+            EXPECT_EQ(started, c.started);
+            EXPECT_EQ(done, c.done);
+        } else {
+            EXPECT_NE(started.substr(0, 4), "1970");
+            EXPECT_NE(started, "2027-01-03T00:00:00.000Z");
+        }
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
 }

@@ -1,18 +1,10 @@
 #include "sim/plant.h"
 
-namespace {
-
-Plant current;
-uint32_t generation = 0;
-int leakageSweeps = 0;
-
-}  // namespace
-
-const Plant& plant() { return current; }
+using plant_detail::current;
 
 void setPlant(const Plant& p) {
     current = p;
-    ++generation;
+    ++plant_detail::generation;
 }
 
 void resetPlant() { setPlant(Plant{}); }
@@ -25,10 +17,4 @@ bool plantIsModel() {
            p.forward.tiltDb == 0 && p.forward.changeCount == 0;
 }
 
-uint32_t plantGeneration() { return generation; }
-
-int leakageSweepsDone() { return leakageSweeps; }
-
-void countLeakageSweep() { ++leakageSweeps; }
-
-void resetPlantClock() { leakageSweeps = 0; }
+void resetPlantClock() { plant_detail::leakageSweeps = 0; }

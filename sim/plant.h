@@ -84,9 +84,17 @@ struct Plant {
     ForwardPlant forward;
 };
 
+namespace plant_detail {
+// The plant, its generation and the leakage detector's sweep count. Kept here so that the
+// generators read them without a call on every sweep.
+inline Plant current;
+inline uint32_t generation = 0;
+inline int leakageSweeps = 0;
+}  // namespace plant_detail
+
 // The plant the generators read. Set by a host before or between sweeps; the generators keep no
 // copy that outlives a change.
-const Plant& plant();
+inline const Plant& plant() { return plant_detail::current; }
 void setPlant(const Plant& p);
 // Back to the model.
 void resetPlant();
@@ -94,10 +102,10 @@ void resetPlant();
 bool plantIsModel();
 // The generation of the plant, raised by every setPlant and resetPlant: the generators' kept
 // shapes are made again when it changes.
-uint32_t plantGeneration();
+inline uint32_t plantGeneration() { return plant_detail::generation; }
 
 // The sweeps of the leakage detector since program start, for the intermittent leak; resetInstrument
 // puts it back to 0, as a fresh program starts.
-int leakageSweepsDone();
-void countLeakageSweep();
+inline int leakageSweepsDone() { return plant_detail::leakageSweeps; }
+inline void countLeakageSweep() { ++plant_detail::leakageSweeps; }
 void resetPlantClock();

@@ -6,6 +6,7 @@
 
 #include "core/device_state.h"
 #include "sim/noise.h"
+#include "sim/plant.h"
 #include "sim/refresh.h"
 
 namespace {
@@ -116,32 +117,147 @@ const float* noiseFloorTraceFor(double cal) {
     return noiseFloorTrace;
 }
 
+// One entry of the forward sweep from its noise draw r and its centre c, MHz: the kind by the centre
+// and the level in whole dB, d = trunc(r 0.0002) - 1 above the kind's base.
+struct ChannelSweep {
+    uint8_t kind;
+    int d, level;
+};
+
+inline ChannelSweep channelSweep(int r, int c) {
+    const int d = int(r * 0.0002) - 1;  // the conversion truncates: -1..5
+    if (c < 300) return {ChannelKind::Analog, d, d + 6};
+    if (c < 650) return {ChannelKind::Qam, d, d};
+    if (c < 860) return {ChannelKind::Ofdm, d, d};
+    return {ChannelKind::Noise, d, d - 40};
+}
+
+// The sweep over the plant's forward path: the same draws in the same order, the plan's channels
+// (the first channelCount entries) tilted from 0 dB at their lowest centre to tiltDb at their
+// highest and each changed channel offset or gone (only noise, as above 860 MHz). A channel the
+// analyzer finds only noise on is not tilted; the entries beyond the plan are the model's.
+void plantChannelLevels(const ForwardPlant& p, double cal) {
+    const int count = dev.channelCount < 0 ? 0 : dev.channelCount > kMaxChannels ? kMaxChannels : dev.channelCount;
+    int cLow = 0, cHigh = 0;
+    for (int i = 0; i < count; ++i) {
+        const int c = dev.channelCentreMHz[i];
+        if (i == 0 || c < cLow) cLow = c;
+        if (i == 0 || c > cHigh) cHigh = c;
+    }
+    for (int i = 0; i < kMaxChannels; ++i) {
+        const int centre = dev.channelCentreMHz[i];
+        ChannelSweep c = channelSweep(nextNoise(), centre);
+        double level = c.level;
+        if (i < count) {
+            double offset = 0;
+            for (int k = 0; k < p.changeCount && k < kMaxPlantChannels; ++k)
+                if (p.change[k].centreMHz == centre) {
+                    if (p.change[k].missing) c = {ChannelKind::Noise, c.d, c.d - 40};
+                    offset = p.change[k].offsetDb;
+                    break;
+                }
+            level = c.level;
+            if (c.kind != ChannelKind::Noise) {
+                if (cHigh > cLow) level += p.tiltDb * (centre - cLow) / (cHigh - cLow);
+                level += offset;
+            }
+        }
+        dev.channelLevel[i] = float(level + cal);
+        dev.channelKind[i] = c.kind;
+    }
+}
+
+// The model's carrier slots of one return sweep: centres, MHz, and amplitude factors.
+struct ModelSlots {
+    double centre[4], amplitude[4];
+};
+constexpr int kShownSlots[3] = {0, 1, 3};
+constexpr double kHalfBand = 2.7;  // MHz
+
+// The mean over every noise value of the floor's level before the 30 dB the sweep adds,
+// 20 log10(r 3e-9 + 0.0002) for r = 0..32767: a column raised by the factor 10^((L - 30 - this) / 20)
+// reads L on average, within about +-1.8 dB.
+constexpr double kFloorMeanDb = -72.12777568470803;
+
+// The factor that raises the floor to read about `dbmv`; never below 1, since nothing lowers the floor.
+double raiseTo(double dbmv) {
+    const double a = std::pow(10.0, (dbmv - 30 - kFloorMeanDb) / 20);
+    return a > 1 ? a : 1.0;
+}
+
+// The return sweep over the plant's return path: the same two draws per column, in the same order,
+// as the model's. A column takes the strongest raise over it: of the plant's carriers (or the
+// model's slots where the plant keeps them) and of the noise band, which raises the noise trace
+// too. The ingress carrier's column(s), those within half a column step of its frequency, then read
+// the greater of their level and the ingress level, before the calibration. The plant's carriers,
+// band and ingress find their columns by the frequency the marker's read-out gives a column
+// (first + (last - first) i / (n - 1)), so that a marker on them reads the frequencies set; the
+// model's slots keep the sweep's own lo + (hi - lo) i / n.
+void plantReturnSweep(const ReturnPlant& p, const ModelSlots& m, int n, double lo, double hi, double cal,
+                      const float* floorTrace) {
+    double carrierFactor[kMaxPlantCarriers], carrierLo[kMaxPlantCarriers], carrierHi[kMaxPlantCarriers];
+    const int carriers = p.carriersSet ? (p.carrierCount < kMaxPlantCarriers ? p.carrierCount : kMaxPlantCarriers) : 0;
+    for (int k = 0; k < carriers; ++k) {
+        const ReturnCarrier& c = p.carrier[k];
+        carrierFactor[k] = raiseTo(c.levelDbmv);
+        carrierLo[k] = c.centreMHz - c.widthMHz / 2;
+        carrierHi[k] = c.centreMHz + c.widthMHz / 2;
+    }
+    const double bandFactor = p.noiseBandSet ? raiseTo(p.noiseDbmv) : 1.0;
+    double liveAmplitude[kTraceCapacity], bandAmplitude[kTraceCapacity];
+    int bandColumn[kTraceCapacity], bandCount = 0;
+    for (int i = 0; i < n; ++i) {
+        const int r1 = nextNoise();
+        const double x = std::fabs(r1 * 3e-9 + 0.0002);
+        const double f = lo + i * (hi - lo) / n;
+        const double shown = n < 2 ? lo : lo + (hi - lo) * i / (n - 1);  // the read-out's frequency
+        double live = x;
+        if (!p.carriersSet) {
+            for (int k : kShownSlots)
+                if (m.centre[k] - kHalfBand < f && f < m.centre[k] + kHalfBand) live *= m.amplitude[k];
+        } else {
+            double g = 1.0;
+            for (int k = 0; k < carriers; ++k)
+                if (carrierLo[k] < shown && shown < carrierHi[k] && carrierFactor[k] > g) g = carrierFactor[k];
+            live = x * g;
+        }
+        const bool inBand = p.noiseBandSet && p.noiseFromMHz <= shown && shown <= p.noiseToMHz;
+        if (inBand && x * bandFactor > live) live = x * bandFactor;
+        liveAmplitude[i] = std::fabs(live);
+        const int r2 = nextNoise();
+        dev.noiseTrace[i] = floorTrace[r2];
+        bandColumn[bandCount] = i;
+        bandAmplitude[bandCount] = std::fabs(r2 * 3e-9 + 0.0002) * bandFactor;
+        bandCount += inBand;
+    }
+    ampToDbFloats(n, liveAmplitude, 30.0, cal, 0.0, dev.liveTrace);  // (dB + 30) + cal
+    float bandLevel[kTraceCapacity];
+    ampToDbFloats(bandCount, bandAmplitude, 30.0, cal, 0.0, bandLevel);
+    for (int k = 0; k < bandCount; ++k) dev.noiseTrace[bandColumn[k]] = bandLevel[k];
+    if (!p.ingressSet || n == 0) return;
+    const double halfStep = n < 2 ? 0.0 : (hi - lo) / (n - 1) / 2;
+    for (int i = 0; i < n; ++i) {
+        const double shown = n < 2 ? lo : lo + (hi - lo) * i / (n - 1);
+        if (std::fabs(shown - p.ingressMHz) > halfStep) continue;
+        const double level = ampToDb(liveAmplitude[i]) + 30;
+        dev.liveTrace[i] = float((level > p.ingressDbmv ? level : p.ingressDbmv) + cal);
+    }
+}
+
 }  // namespace
 
 void generateChannelLevels() {
     const double cal = dev.settings.fwdSaLevelCal * 0.1;
+    const ForwardPlant& p = plant().forward;
+    if (p.tiltDb != 0 || p.changeCount > 0) {
+        plantChannelLevels(p, cal);
+        return;
+    }
     // Every entry, also those beyond the plan's channel count.
     for (int i = 0; i < kMaxChannels; ++i) {
-        const int r = nextNoise();
-        const int d = int(r * 0.0002) - 1;  // the conversion truncates: -1..5
-        const int c = dev.channelCentreMHz[i];
-        uint8_t kind;
-        int level;
-        if (c < 300) {
-            kind = ChannelKind::Analog;
-            level = d + 6;
-        } else if (c < 650) {
-            kind = ChannelKind::Qam;
-            level = d;
-        } else if (c < 860) {
-            kind = ChannelKind::Ofdm;
-            level = d;
-        } else {
-            kind = ChannelKind::Noise;
-            level = d - 40;
-        }
-        dev.channelLevel[i] = float(level + cal);
-        dev.channelKind[i] = kind;
+        const ChannelSweep c = channelSweep(nextNoise(), dev.channelCentreMHz[i]);
+        dev.channelLevel[i] = float(c.level + cal);
+        dev.channelKind[i] = c.kind;
     }
 }
 
@@ -166,17 +282,20 @@ void generateReturnSpectrum() {
 
     // Four carrier slots, drawn afresh every sweep. The third slot draws its amplitude in turn but
     // shows no carrier: only slots 0, 1 and 3 shape the spectrum.
-    double centre[4], amplitude[4];
+    ModelSlots m;
     for (int k = 0; k < 4; ++k) {
-        centre[k] = 30.0 + 6.4 * k;  // MHz
-        amplitude[k] = nextNoise() * 0.005;
+        m.centre[k] = 30.0 + 6.4 * k;  // MHz
+        m.amplitude[k] = nextNoise() * 0.005;
     }
-    amplitude[1] *= 1.5;
-    static constexpr int kShownSlots[3] = {0, 1, 3};
-    constexpr double kHalfBand = 2.7;  // MHz
+    m.amplitude[1] *= 1.5;
 
     const double cal = dev.settings.rtnSaLevelCal * 0.1;
     const float* const floorTrace = noiseFloorTraceFor(cal);
+    const ReturnPlant& p = plant().returnPath;
+    if (p.carriersSet || p.ingressSet || p.noiseBandSet) {
+        plantReturnSweep(p, m, n, lo, hi, cal, floorTrace);
+        return;
+    }
     // The columns a carrier raises take their logarithms together after the sweep.
     int raisedColumn[kTraceCapacity], raisedCount = 0;
     double raisedAmplitude[kTraceCapacity];
@@ -186,8 +305,8 @@ void generateReturnSpectrum() {
         bool raised = false;
         const double f = lo + i * (hi - lo) / n;
         for (int k : kShownSlots)
-            if (centre[k] - kHalfBand < f && f < centre[k] + kHalfBand) {
-                x *= amplitude[k];
+            if (m.centre[k] - kHalfBand < f && f < m.centre[k] + kHalfBand) {
+                x *= m.amplitude[k];
                 raised = true;
             }
         dev.liveTrace[i] = floorTrace[r1];

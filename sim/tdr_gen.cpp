@@ -4,6 +4,7 @@
 
 #include "core/device_state.h"
 #include "sim/noise.h"
+#include "sim/plant.h"
 #include "sim/refresh.h"
 
 namespace {
@@ -19,30 +20,85 @@ constexpr double kEchoAmplitude[3] = {0.2, 0.1, 0.05};
 
 double pulse(double t, double centre) { return std::pow(sinc(kPulseScale, t, centre), 4.0); }
 
-// The pulse sum of every column depends only on the span, the column count and the launch
-// amplitude; it is made again when one of them changes, so that a sweep spends no sines.
+// The model's noise floor: its lower edge is the noise term at r = 0 with the Probe, 0.002 x 10.
+constexpr double kModelNoiseFloorDb = -33.979400086720375;  // 20 log10(0.02)
+
+// The reflections the pulse sum holds: the model's three, or those of the plant at their
+// round-trip times at the VOP set, each as strong as makes the trace show its size there once the
+// loss added back along the cable (slope dB per column) is counted.
+struct Reflections {
+    int count = 0;
+    double atUs[kMaxPlantReflections];
+    double amplitude[kMaxPlantReflections];
+};
+
+// Round-trip time of a distance at the VOP, us, with the distance read-out's own factors; a VOP of
+// 0 puts it beyond any chart.
+double roundTripUs(const CableDistance& d, double vop) {
+    if (!(vop > 0)) return INFINITY;
+    return d.value / (vop * (d.feet ? 4.9179 : 1.499));
+}
+
+Reflections reflections(double stepUs, double slope, double vop) {
+    Reflections r;
+    const TdrPlant& p = plant().tdr;
+    if (!p.reflectionsSet) {
+        r.count = 3;
+        for (int k = 0; k < 3; ++k) r.atUs[k] = kEchoUs[k], r.amplitude[k] = kEchoAmplitude[k];
+        return r;
+    }
+    for (int k = 0; k < p.reflectionCount && k < kMaxPlantReflections; ++k) {
+        const double t = roundTripUs(p.reflectionAt[k], vop);
+        if (!std::isfinite(t)) continue;
+        r.atUs[r.count] = t;
+        r.amplitude[r.count] = std::pow(10.0, (p.reflectionDb[k] - (t / stepUs) * slope) / 20);
+        ++r.count;
+    }
+    return r;
+}
+
+// The pulse sum of every column depends only on the span, the column count, the launch amplitude
+// and the plant; where the plant sets the reflections also on the VOP and the cable type (their
+// times and the loss they make up for). It is made again when one of them changes, so that a sweep
+// spends no sines.
 struct PulseShape {
     bool ready = false;
     int columns = 0;
     double stepUs = 0, launch = 0;
+    uint32_t plantGeneration = 0;
+    int vop = 0, cable = 0;  // kept only while the plant sets the reflections
     double sum[kTraceCapacity];
 };
 PulseShape shape;
 
-const double* pulseSum(int n, double stepUs, double launch) {
-    if (!shape.ready || shape.columns != n || shape.stepUs != stepUs || shape.launch != launch) {
+const double* pulseSum(int n, double stepUs, double launch, double slope) {
+    const SettingsBlock& s = dev.settings;
+    const bool planted = plant().tdr.reflectionsSet;
+    const int vop = planted ? s.vopPercent : 0, cable = planted ? s.cableType : 0;
+    if (!shape.ready || shape.columns != n || shape.stepUs != stepUs || shape.launch != launch ||
+        shape.plantGeneration != plantGeneration() || shape.vop != vop || shape.cable != cable) {
+        const Reflections r = reflections(stepUs, slope, s.vopPercent);
         for (int i = 0; i < n; ++i) {
             const double t = i * stepUs;
             double p = launch * pulse(t, 0.0);
-            for (int k = 0; k < 3; ++k) p += kEchoAmplitude[k] * pulse(t, kEchoUs[k]);
+            for (int k = 0; k < r.count; ++k) p += r.amplitude[k] * pulse(t, r.atUs[k]);
             shape.sum[i] = p;
         }
         shape.ready = true;
         shape.columns = n;
         shape.stepUs = stepUs;
         shape.launch = launch;
+        shape.plantGeneration = plantGeneration();
+        shape.vop = vop;
+        shape.cable = cable;
     }
     return shape.sum;
+}
+
+// The noise term's factor for the plant's noise floor: 1 for the model's.
+double noiseFloorFactor() {
+    const TdrPlant& p = plant().tdr;
+    return p.noiseFloorSet ? std::pow(10.0, (p.noiseFloorDb - kModelNoiseFloorDb) / 20) : 1.0;
 }
 
 }  // namespace
@@ -59,8 +115,9 @@ void generateTdrTrace() {
         // An amplifier in the path: the launch pulse and the noise are a tenth as strong.
         const bool amplifier = dev.tdrDevice == TdrDevice::Amplifier;
         const double launch = amplifier ? 0.1 : 1.0;
-        const double noiseFactor = amplifier ? 0.1 : 1.0;
-        const double* p = pulseSum(n, stepUs, launch);
+        // The plant's noise floor scales the noise term (by exactly 1 for the model's).
+        const double noiseFactor = (amplifier ? 0.1 : 1.0) * noiseFloorFactor();
+        const double* p = pulseSum(n, stepUs, launch, slope);
         double amplitude[kTraceCapacity];
         for (int i = 0; i < n; ++i) {
             const int r = nextNoise();

@@ -8,8 +8,9 @@
 #     of each other: a chooser starts a mode, and a mode goes back to a chooser, through the screen
 #     table in core/, so no circle runs between the two.
 #   - of the hosts, only host/window/ knows the window: host/common/ (the headless program's
-#     logic), host/skin/, host/capture/ and host/web/ include nothing from host/window/ and no SDL
-#     header, so the headless program and capture never need the window's code.
+#     logic), host/skin/, host/capture/, host/scenario/ and host/web/ include nothing from
+#     host/window/ and no SDL header, so the headless program, capture and scenarios never need
+#     the window's code.
 # Prints one line per offending include, "FILE:LINE: includes X (reason)", and exits 1 if any.
 # Usage: tools/check-layers.sh [ROOT]   (default: the repository this script is in)
 set -euo pipefail
@@ -30,7 +31,7 @@ for dir in core lcd ui modes sim storage; do
   while read -r where name; do
     case $name in
       host/*) report "$where" "$name" "the instrument never includes the hosts" ;;
-      SDL* | SDL2/* | png.h | libpng*/* | gif_lib.h | zlib.h | libdeflate.h | nlohmann/* | emscripten*) report "$where" "$name" "the instrument needs only the standard library" ;;
+      SDL* | SDL2/* | png.h | libpng*/* | gif_lib.h | zlib.h | libdeflate.h | nlohmann/* | toml++/* | emscripten*) report "$where" "$name" "the instrument needs only the standard library" ;;
     esac
     case $dir/$name in
       sim/lcd/* | sim/ui/* | sim/modes/*) report "$where" "$name" "generators never draw" ;;
@@ -40,7 +41,7 @@ for dir in core lcd ui modes sim storage; do
     esac
   done < <(includes "$dir")
 done
-for dir in host/common host/skin host/capture host/web; do
+for dir in host/common host/skin host/capture host/scenario host/web; do
   [ -d "$dir" ] || continue
   while read -r where name; do
     case $name in

@@ -8,14 +8,14 @@
 set -euo pipefail
 mode=${1:-run}
 case $mode in
-  run) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev nlohmann-json3-dev libdeflate-dev) ;;
-  test) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev nlohmann-json3-dev libdeflate-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps python3-pil
+  run) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev nlohmann-json3-dev libtomlplusplus-dev libdeflate-dev) ;;
+  test) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev nlohmann-json3-dev libtomlplusplus-dev libdeflate-dev libgtest-dev libbenchmark-dev xvfb xdotool x11-apps python3-pil
                   desktop-file-utils appstream) ;;
-  fuzz) packages=(clang libclang-rt-14-dev make cmake pkg-config libpng-dev nlohmann-json3-dev libdeflate-dev) ;;
-  web) packages=(emscripten node-acorn make cmake python3 nlohmann-json3-dev) ;;
-  web-test) packages=(emscripten node-acorn make cmake python3 nlohmann-json3-dev chromium) ;;
-  package) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev nlohmann-json3-dev libdeflate-dev dpkg-dev file) ;;
-  package-check) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev nlohmann-json3-dev libdeflate-dev dpkg-dev file lintian
+  fuzz) packages=(clang libclang-rt-14-dev make cmake pkg-config libpng-dev nlohmann-json3-dev libtomlplusplus-dev libdeflate-dev) ;;
+  web) packages=(emscripten node-acorn make cmake python3 nlohmann-json3-dev libtomlplusplus-dev) ;;
+  web-test) packages=(emscripten node-acorn make cmake python3 nlohmann-json3-dev libtomlplusplus-dev chromium) ;;
+  package) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev nlohmann-json3-dev libtomlplusplus-dev libdeflate-dev dpkg-dev file) ;;
+  package-check) packages=(g++ make cmake pkg-config libpng-dev libsdl2-dev nlohmann-json3-dev libtomlplusplus-dev libdeflate-dev dpkg-dev file lintian
                            desktop-file-utils appstream man-db) ;;
   *) echo "usage: $0 run|test|fuzz|web|web-test|package|package-check" >&2; exit 2 ;;
 esac

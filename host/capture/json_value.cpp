@@ -1,6 +1,8 @@
 #include "host/capture/json_value.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -132,7 +134,17 @@ JsonDoc jsonNumber(std::string_view text) {
     const char* last = first + text.size();
     if (text.find('.') != std::string_view::npos) {
         double v = 0;
+#if defined(__cpp_lib_to_chars)
         if (std::from_chars(first, last, v).ec == std::errc()) return v;
+#else
+        // The C++ library of Debian's emscripten reads no floating-point number with from_chars;
+        // strtod reads a checked JSON number the same way (the page never changes the C locale).
+        const std::string copy(text);
+        char* end = nullptr;
+        errno = 0;
+        v = std::strtod(copy.c_str(), &end);
+        if (end == copy.c_str() + copy.size() && errno != ERANGE) return v;
+#endif
         return nullptr;
     }
     long long v = 0;

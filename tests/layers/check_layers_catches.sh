@@ -23,6 +23,9 @@ cases=(
   'host/skin/bmp_file.h|#include "host/window/keyboard.h"|host/window/keyboard.h'
   'host/web/web_host.cpp|#include <SDL.h>|SDL.h'
   'storage/settings.cpp|#include <zlib.h>|zlib.h'
+  'sim/plant.h|#include <toml++/toml.h>|toml++/toml.h'
+  'host/scenario/scenario_file.cpp|#include "host/window/window.h"|host/window/window.h'
+  'host/scenario/scenario.h|#include <SDL2/SDL.h>|SDL2/SDL.h'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file line name <<<"$c"

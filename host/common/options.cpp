@@ -12,8 +12,10 @@ const char* const kUsage =
     "usage: tavrix-sim [--script FILE] [--scale N] [--view lcd|window] [--shots DIR]\n"
     "                  [--record-script FILE] [--export DIR] [--data DIR]\n"
     "                  [--settings FILE|factory [--save]] [--access-code DDDD]\n"
+    "                  [--scenario FILE|NAME [--report FILE.json]]\n"
     "       tavrix-sim --headless [--script FILE] [--scale N] [--export DIR] [--data DIR]\n"
     "                  [--settings FILE|factory] [--save] [--access-code DDDD] [--rebaseline]\n"
+    "                  [--scenario FILE|NAME [--report FILE.json]]\n"
     "       tavrix-sim --test [-j N] [--junit FILE] [--scale N] [--data DIR] [--settings FILE|factory]\n"
     "                  [--access-code DDDD] [--rebaseline] PATH...\n"
     "Shows the instrument in a window: click its keys, or use the PC keyboard (arrows, Return =\n"
@@ -45,6 +47,13 @@ const char* const kUsage =
     "                      script, then 'N passed, N failed'\n"
     "  -j N                --test runs N scripts at once, N = 1..256 (default: one per core)\n"
     "  --junit FILE        --test writes a JUnit XML report into FILE\n"
+    "  --scenario FILE     a trainer's scenario (a TOML file): its cable plant is what the instrument\n"
+    "                      measures, and its tasks are checked as the keys reach them; a NAME that\n"
+    "                      is no file is the bundled scenario DATA/scenarios/NAME.toml. Headless, a\n"
+    "                      line for each task done or missed and one at the end; in the window, the\n"
+    "                      title shows how many are done\n"
+    "  --report FILE.json  with --scenario: the report of its tasks (when each was done, the keys\n"
+    "                      pressed until then), written at the start, after each task and at the end\n"
     "  --access-code DDDD  the four digits that open the Calibration page (default 4321)\n"
     "  --rebaseline        headless and --test: each `expect lcd|window|state FILE` of a script writes\n"
     "                      what it sees into FILE instead of comparing, and the run lists every file\n"
@@ -91,6 +100,10 @@ bool checkCombination(Options& opt, std::string& error) {
     if (opt.headless && opt.viewGiven) return refuse(std::string("--view does nothing with ") + mode);
     if (opt.test && !opt.exportDir.empty())
         return refuse("--export does nothing with --test (give each script its own run with --export)");
+    if (!opt.report.empty() && opt.scenario.empty())
+        return refuse("--report needs --scenario (it reports the scenario's tasks)");
+    if (opt.test && !opt.scenario.empty())
+        return refuse("--scenario does nothing with --test (give it to a run of one script with --headless)");
     if (!opt.headless && opt.save && opt.settings.empty())
         return refuse("--save does nothing in the window without --settings (the window saves as the instrument does)");
     return true;
@@ -171,6 +184,18 @@ bool parseOptions(int argc, char** argv, Options& opt, std::string& error) {
             if (n.empty() && !value(n)) return false;
             if (!parseJobs(n, opt.jobs)) {
                 error = "-j needs a whole number from 1 to " + std::to_string(kMaxJobs) + ", not '" + n + "'";
+                return false;
+            }
+        } else if (a == "--scenario") {
+            if (!value(opt.scenario)) return false;
+            if (opt.scenario.empty()) {
+                error = "--scenario needs a file or the name of a bundled scenario, not ''";
+                return false;
+            }
+        } else if (a == "--report") {
+            if (!value(opt.report)) return false;
+            if (opt.report.size() <= 5 || opt.report.compare(opt.report.size() - 5, 5, ".json") != 0) {
+                error = "--report needs a file ending in .json, not '" + opt.report + "'";
                 return false;
             }
         } else if (a == "--junit") {

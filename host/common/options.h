@@ -2,10 +2,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/config.h"
+
+struct Scenario;
 
 struct Options {
     bool headless = false;
@@ -34,6 +37,12 @@ struct Options {
     int jobs = 0;        // -j N: scripts run at once, 1..kMaxJobs; 0: one per core
     std::string junit;   // --junit FILE: the JUnit XML report; empty: none
     bool rebaseline = false;  // the script's expect lines write what they see into their files
+
+    // A trainer's scenario: --scenario FILE, or the name of one in the data folder's scenarios/.
+    std::string scenario;
+    std::string report;  // --report FILE.json: the scenario's report; empty: none
+    // The scenario read at start (startProgram), before anything else; null without --scenario.
+    std::shared_ptr<const Scenario> loadedScenario;
 };
 
 // The most scripts --test runs at once.

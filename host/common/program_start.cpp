@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include "core/config.h"
@@ -11,6 +12,7 @@
 #include "host/common/composed_host.h"
 #include "host/common/data_location.h"
 #include "host/common/end_signal.h"
+#include "host/common/scenario_host.h"
 #include "host/common/script.h"
 #include "host/common/settings_start.h"
 #include "host/common/test_runner.h"
@@ -56,7 +58,20 @@ int startProgram(int argc, char** argv, Options& opt) {
     // TAVRIX_VECTOR_UNIT=off: the plain paths, as on a processor without the vector unit (the
     // same pixels); the web test times the native program on the code the page runs.
     if (const char* v = std::getenv("TAVRIX_VECTOR_UNIT"); v && std::string_view(v) == "off") useVectorUnit(false);
-    if (!located || !preparePerUserFolder(location, locationError)) {
+    if (!located) {
+        std::cerr << "tavrix-sim: " << locationError << "\n";
+        return 2;
+    }
+    // The scenario is read before anything starts: a bad file is its one line, and no window.
+    if (!opt.scenario.empty()) {
+        auto scenario = std::make_shared<Scenario>();
+        if (!readNamedScenario(opt.scenario, location.dataDir, *scenario, error)) {
+            std::cerr << "tavrix-sim: " << error << "\n";
+            return 2;
+        }
+        opt.loadedScenario = std::move(scenario);
+    }
+    if (!preparePerUserFolder(location, locationError)) {
         std::cerr << "tavrix-sim: " << locationError << "\n";
         return 2;
     }
@@ -70,9 +85,7 @@ int startProgram(int argc, char** argv, Options& opt) {
 
 namespace {
 
-int runHeadlessScript(const Options& opt) {
-    ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
-    host.reportPictureProblems();
+int runHeadlessScript(const Options& opt, ComposedHost& host) {
     ScriptHooks hooks = host.scriptHooks();
     hooks.rebaseline = opt.rebaseline;
     hooks.report = &std::cout;
@@ -92,7 +105,20 @@ int runHeadlessScript(const Options& opt) {
 
 int runHeadless(const Options& opt) {
     if (opt.test) return runTests(opt);
-    const int status = runHeadlessScript(opt);
+    ComposedHost host(std::string(dataDir()) + "/bmp/", opt.scale);
+    host.reportPictureProblems();
+    // A scenario's tasks are said on standard output as they are done; its report is written
+    // as it goes, and a report that could not be written at the end makes the status 2.
+    std::unique_ptr<ScenarioWatch> scenario;
+    if (opt.loadedScenario)
+        scenario = std::make_unique<ScenarioWatch>(host, *opt.loadedScenario,
+                                                   ScenarioOutputs{&std::cout, opt.report, &std::cerr, {}});
+    int status = runHeadlessScript(opt, host);
+    if (scenario) {
+        const bool reported = scenario->finish();
+        std::cout << scenario->run().endLine() << std::endl;
+        if (!reported) status = 2;
+    }
     // Every line ran, but a save failed (said in its line when it happened): the settings the
     // run ends with are not all in the file, which automation must be able to tell.
     if (status == 0 && failedSettingsSaves() > 0) return kExitSettingsNotSaved;

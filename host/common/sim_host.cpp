@@ -34,13 +34,24 @@ void SimHost::startTimer(int id, int periodMs) { timers_.start(id, periodMs, now
 
 void SimHost::stopTimer(int id) { timers_.stop(id); }
 
-void SimHost::pressKey(int key) { onKeyPress(key); }
+void SimHost::keyEvent(bool press, int key) {
+    if (!events_) {
+        press ? onKeyPress(key) : onKeyRelease(key);
+        return;
+    }
+    if (press && key >= 0 && key < 11) events_->keyPressed(key, nowMs_);
+    const uint64_t before = presents_;
+    press ? onKeyPress(key) : onKeyRelease(key);
+    if (presents_ != before) events_->screenChanged(nowMs_);
+}
 
-void SimHost::releaseKey(int key) { onKeyRelease(key); }
+void SimHost::pressKey(int key) { keyEvent(true, key); }
 
-void SimHost::mouseDown(int x, int y) { onKeyPress(hitTestKey(x, y)); }
+void SimHost::releaseKey(int key) { keyEvent(false, key); }
 
-void SimHost::mouseUp(int x, int y) { onKeyRelease(hitTestKey(x, y)); }
+void SimHost::mouseDown(int x, int y) { keyEvent(true, hitTestKey(x, y)); }
+
+void SimHost::mouseUp(int x, int y) { keyEvent(false, hitTestKey(x, y)); }
 
 void SimHost::advanceTo(int64_t tMs) {
     const bool realTime = skipMissedTicks();
@@ -59,7 +70,9 @@ void SimHost::advanceTo(int64_t tMs) {
         if (!timers_.popDue(tMs, realTime, id, due)) break;
         if (due > nowMs_) nowMs_ = due;
         if (runEnding && runEnding()) return;  // the run is ending: the clock stops where it is
+        const uint64_t before = presents_;
         onTimer(id);
+        if (events_ && presents_ != before) events_->screenChanged(nowMs_);
     }
     if (tMs > nowMs_) nowMs_ = tMs;
 }

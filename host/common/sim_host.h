@@ -18,6 +18,20 @@ protected:
     ~FrameObserver() = default;
 };
 
+// Told of the instrument's input and of each event that changed what it shows: a key pressed (at
+// a key, or the pointer down on one), before the instrument sees it; and after a key event or a
+// timer expiry whose handling presented the LCD. A running scenario checks its tasks through it,
+// so that a task is done at the first frame that shows it, whichever host delivers the events; a
+// host with none pays one pointer test per event.
+class EventObserver {
+public:
+    virtual void keyPressed(int key, int64_t tMs) = 0;
+    virtual void screenChanged(int64_t tMs) = 0;
+
+protected:
+    ~EventObserver() = default;
+};
+
 class SimHost : public Host {
 public:
     SimHost();
@@ -55,6 +69,9 @@ public:
     // The one observer of presented frames, or null; it is told after the frame is shown.
     void setFrameObserver(FrameObserver* o) { observer_ = o; }
     FrameObserver* frameObserver() const { return observer_; }
+    // The one observer of input and screen changes, or null.
+    void setEventObserver(EventObserver* o) { events_ = o; }
+    EventObserver* eventObserver() const { return events_; }
 
 protected:
     // Presentation hooks of a real window; the headless host draws nothing.
@@ -65,9 +82,13 @@ protected:
     virtual bool skipMissedTicks() const { return false; }
 
 private:
+    // A key press or release, at a key or at no key (-1), told to the event observer.
+    void keyEvent(bool press, int key);
+
     TimerSet timers_;
     int64_t nowMs_ = 0;
     bool keyPressed_[11] = {};
     uint64_t presents_ = 0;
     FrameObserver* observer_ = nullptr;
+    EventObserver* events_ = nullptr;
 };

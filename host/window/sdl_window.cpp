@@ -98,7 +98,7 @@ int SdlWindow::clientH() const { return config_.lcdView ? kLcdHeight : picture()
 bool SdlWindow::open() {
     if (window_) return true;
     const int n = scale();
-    window_ = SDL_CreateWindow("TavrixMini", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW() * n,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientW() * n,
                                clientH() * n, SDL_WINDOW_SHOWN);
     if (!window_) return false;
     // The power key, as the skin shows it, is the window's icon.
@@ -114,6 +114,13 @@ bool SdlWindow::open() {
     // and what is drawn before that is lost; other video drivers are painted here.
     if (xConnectionFd(window_) < 0) repaint();
     return true;
+}
+
+void SdlWindow::setTitle(const std::vector<std::string>& parts) {
+    title_ = kTitle;
+    for (const std::string& p : parts)
+        if (!p.empty()) title_ += " - " + p;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 int SdlWindow::runScript(std::istream& in, std::ostream& err, const std::string& scriptDir,

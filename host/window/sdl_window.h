@@ -42,6 +42,11 @@ public:
     void switchView();
     // Opens the window at the scale set by then; false when SDL cannot.
     bool open();
+    // The window's title: kTitle, then " - " and each of `parts` that is not empty ("TavrixMini -
+    // Open cable - Task 1 of 3 done"); set before open() or while the window is shown.
+    static constexpr const char* kTitle = "TavrixMini";
+    void setTitle(const std::vector<std::string>& parts);
+    const std::string& title() const { return title_; }
     // Runs a key script before the window opens, on the virtual clock exactly as the headless
     // runner does (every expiry on the way delivered); the window then goes on from the state and
     // the clock the script reached. Files its checks read are in `scriptDir` (empty: the current
@@ -95,6 +100,7 @@ private:
     void writeTimingReport(const char* path);
 
     Config config_;
+    std::string title_ = kTitle;
     SDL_Window* window_ = nullptr;
     SDL_Surface* staging_ = nullptr;  // for a window surface of another pixel format
     // The LCD as last put on the window surface, to find the rows that changed; empty: none yet.

@@ -9,11 +9,13 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "core/device_state.h"
 #include "host/common/end_signal.h"
 #include "host/common/options.h"
+#include "host/common/scenario_host.h"
 #include "host/common/script.h"
 #include "host/window/script_recorder.h"
 #include "host/window/sdl_setup.h"
@@ -167,6 +169,17 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
         if (!layout.note.empty()) std::cerr << "tavrix-sim: " << layout.note << "\n";
         window.setLayout(layout.lcdView, layout.scale, layout.otherScale);
         if (areaW > 0) window.setDisplayArea(areaW, areaH);
+        // A scenario starts before the start script's first key, and its progress is in the
+        // window's title; its report is written as it goes and once more when the window closes.
+        std::unique_ptr<ScenarioWatch> scenario;
+        if (opt.loadedScenario) {
+            ScenarioOutputs outputs{nullptr, opt.report, &std::cerr, {}};
+            outputs.changed = [&](const std::vector<int>&, const std::vector<int>&) {
+                window.setTitle({scenario->run().scenario().name, scenario->run().progressText()});
+            };
+            scenario = std::make_unique<ScenarioWatch>(window, *opt.loadedScenario, std::move(outputs));
+            window.setTitle({scenario->run().scenario().name, scenario->run().progressText()});
+        }
         status = script ? window.runScript(*script, std::cerr, opt.script == "-" ? std::string() : scriptFolder(opt.script),
                                             opt.exportDir)
                         : 0;
@@ -196,6 +209,7 @@ int runWindow(const Options& opt, const UsableArea& usableArea) {
             status = window.run();
             recorder.finish(window.now());
         }
+        if (scenario && !scenario->finish()) status = 2;
     }
     SDL_Quit();
     return status;

@@ -4,18 +4,22 @@
 // host's event observer, after every event that presented a frame, as on the desktop.
 #include <emscripten/emscripten.h>
 
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "host/scenario/scenario_run.h"
-#include "host/scenario/scenario_watch.h"
+#include "host/common/scenario_host.h"
 #include "host/web/web_host.h"
 
 WebHost& webHost();  // web_main.cpp
 
 namespace {
 
-std::unique_ptr<ScenarioWatch> gWatch;
+// The page's one watch: final, so that its destructor is known to be the whole object's.
+struct PageWatch final : ScenarioWatch {
+    using ScenarioWatch::ScenarioWatch;
+};
+std::optional<PageWatch> gWatch;
 int gChanges = 0;      // raised whenever a task is done or missed, so the page redraws its panel
 std::string gText;     // what the last function returning text returned
 
@@ -44,13 +48,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_scenario_load(const char* text, int length,
     gWatch.reset();
     ScenarioOutputs outputs;
     outputs.changed = [](const std::vector<int>&, const std::vector<int>&) { ++gChanges; };
-    gWatch = std::make_unique<ScenarioWatch>(webHost(), std::move(scenario), std::move(outputs));
+    gWatch.emplace(webHost(), std::move(scenario), std::move(outputs));
     ++gChanges;
     return keep("");
 }
 
 // 1 while a scenario runs.
-EMSCRIPTEN_KEEPALIVE int web_scenario_loaded() { return gWatch ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_scenario_loaded() { return gWatch.has_value() ? 1 : 0; }
 // How often the tasks' state changed since the start: the page redraws its panel when this moves.
 EMSCRIPTEN_KEEPALIVE int web_scenario_changes() { return gChanges; }
 

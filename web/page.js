@@ -1,7 +1,8 @@
 // The page around the instrument: loads the WebAssembly host and the data files, draws the window
 // picture (or, in the LCD view, the LCD alone) on the canvas, turns mouse, touch, the LCD view's
 // buttons and the PC keyboard into the instrument's keys, runs its timers on absolute deadlines,
-// keeps the settings file in localStorage, shows the help, and has the site kept for offline use.
+// keeps the settings file in localStorage, shows the help and the scenario panel (scenario.js), and
+// has the site kept for offline use.
 'use strict';
 (() => {
   const SETTINGS_KEY = 'tavrix-sim.settings';  // the 200-byte settings image, base64
@@ -23,6 +24,8 @@
   const virtualClock = new URLSearchParams(location.search).has('virtual-clock');
   // ?view=lcd: the LCD alone, with the keys as buttons under it.
   let view = new URLSearchParams(location.search).get('view') === 'lcd' ? 'lcd' : 'window';
+  // ?scenario=NAME: the bundled data/scenarios/NAME.toml, loaded at the start.
+  const scenarioAtStart = new URLSearchParams(location.search).get('scenario');
   const canvas = document.getElementById('window');
   const ctx = canvas.getContext('2d', {alpha: false});
   // The canvas holds what it shows (the window, or the LCD) one pixel per window pixel; the
@@ -43,6 +46,16 @@
   let pressedAt = [0, 0];   // the client point of the mouse or finger press that holds a key
   const pcKeysDown = new Map();  // KeyboardEvent.code -> instrument key
   const buttonsDown = new Map(); // PointerEvent.pointerId -> the LCD view's button it holds
+  // The instrument's program has no scenario functions; the scenario program (tavrix-scenario.js)
+  // has. Until it is loaded, every call that moves the instrument is kept here, so that the
+  // scenario program, given them again, is the instrument exactly as it was (the instrument
+  // follows only its calls), and a scenario opened later finds it as it is.
+  let journal = [];
+  let dataFiles = null;     // the data archive's files, for the scenario program
+  let startSettings = null; // the settings image the instrument started with
+  let switching = null;     // the scenario program on its way
+  let replaying = false;    // the calls given again: their file problems were told already
+  let panel = null;         // the scenario panel
 
   // Opened from a file, the browser fetches nothing: the page says how to serve it instead.
   const fromFile = location.protocol === 'file:';
@@ -60,6 +73,19 @@
 
   function now() { return virtualClock ? virtualNow : performance.now() - t0; }
 
+  // The calls that move the instrument, kept in the journal: 0 the clock to a, 1 the pointer
+  // (a down, at b, c), 2 a key (a down, key b).
+  function call(kind, a, b, c) {
+    if (journal) journal.push(kind, a, b, c);
+    give(M, kind, a, b, c);
+  }
+  function give(m, kind, a, b, c) {
+    if (kind === 0) m._web_advance_to(a);
+    else if (kind === 1) m._web_pointer(a, b, c);
+    else m._web_key(a, b);
+  }
+  function advanceTo(t) { call(0, t, 0, 0); }
+
   function fail(text) {
     const p = document.getElementById('problem');
     p.textContent = text;
@@ -68,6 +94,7 @@
   }
 
   function fileProblem(line) {
+    if (replaying) return;
     hook.warnings.push(line);
     console.warn('tavrix-sim: ' + line);
   }
@@ -144,7 +171,7 @@
   }
 
   function onWake() {
-    M._web_advance_to(now());
+    advanceTo(now());
     after(M._web_key_down() !== 0);
   }
 
@@ -152,6 +179,7 @@
   function after(mayHaveSaved) {
     draw();
     if (mayHaveSaved) keepSettings();
+    if (panel) panel.update();
     schedule();
   }
 
@@ -163,15 +191,15 @@
 
   function pointer(down, clientX, clientY) {
     if (down) pressedAt = [clientX, clientY];
-    M._web_advance_to(now());
+    advanceTo(now());
     const [x, y] = windowPixel(clientX, clientY);
-    M._web_pointer(down ? 1 : 0, x, y);
+    call(1, down ? 1 : 0, x, y);
     after(true);
   }
 
   function key(down, k) {
-    M._web_advance_to(now());
-    M._web_key(down ? 1 : 0, k);
+    advanceTo(now());
+    call(2, down ? 1 : 0, k);
     after(true);
   }
 
@@ -230,7 +258,13 @@
     const dpr = window.devicePixelRatio || 1;
     const s = shown();
     const rowHeight = view === 'lcd' ? keyRow.offsetHeight : 0;
-    const roomW = innerWidth, roomH = innerHeight - rowHeight;  // CSS pixels
+    // The scenario panel beside the picture, when the picture fits beside it at N = 1; else
+    // under it, where the page scrolls to it.
+    const side = document.getElementById('scenario');
+    const beside = !side.hidden && innerWidth - side.offsetWidth - 12 >= s.w;
+    side.classList.toggle('under', !side.hidden && !beside);
+    const under = !side.hidden && !beside;
+    const roomW = innerWidth - (beside ? side.offsetWidth + 12 : 0), roomH = innerHeight - rowHeight;  // CSS pixels
     const n = Math.max(1, Math.floor(Math.min(roomW / s.w, roomH / s.h)));
     const newScale = Math.max(1, Math.ceil(n * dpr - 1e-6));
     const step = gridStep(dpr);
@@ -246,7 +280,7 @@
     canvas.style.height = `${s.h * scale / dpr}px`;
     canvas.style.marginLeft = `${margin(across, s.w * scale)}px`;
     canvas.style.marginTop = `${margin(down, s.h * scale)}px`;
-    document.body.style.overflow = s.w * scale > Math.round(across) || s.h * scale > Math.round(down) ? 'auto' : '';
+    document.body.style.overflow = under || s.w * scale > Math.round(across) || s.h * scale > Math.round(down) ? 'auto' : '';
     // A new device pixel ratio (browser zoom, another screen) lays out again.
     if (dprQuery) dprQuery.removeEventListener('change', layout);
     dprQuery = matchMedia(`(resolution: ${dpr}dppx)`);
@@ -277,6 +311,7 @@
   function showView(v) {
     view = v;
     keyRow.hidden = v !== 'lcd';
+    document.body.classList.toggle('lcd', v === 'lcd');
     // The page's own buttons: over the window's top right corner, or at the end of the row of
     // keys, where they cover nothing of the LCD.
     const bar = document.getElementById('bar');
@@ -483,9 +518,9 @@
       if (!folders.has(folder)) throw new Error(`data.tar: no ${folder}/ folder (it needs serv/ and bmp/)`);
   }
 
-  // Every data file into the in-memory file system (the files keep the archive's bytes rather
-  // than copies), and the stored settings over the served ones.
-  function writeData(files, stored) {
+  // Every data file into the in-memory file system of program m (with own, the files keep the
+  // archive's bytes rather than copies), and the stored settings over the served ones.
+  function writeData(m, files, stored, own) {
     checkData(files);
     const made = new Set();
     for (const [name, bytes] of files) {
@@ -495,12 +530,12 @@
         dir += '/' + part;
         if (!made.has(dir)) {
           made.add(dir);
-          if (!M.FS.analyzePath(dir).exists) M.FS.mkdir(dir);
+          if (!m.FS.analyzePath(dir).exists) m.FS.mkdir(dir);
         }
       }
-      M.FS.writeFile(path, bytes, {canOwn: true});
+      m.FS.writeFile(path, bytes, own ? {canOwn: true} : {});
     }
-    if (stored !== null) M.FS.writeFile(SETTINGS_FILE, stored);
+    if (stored !== null) m.FS.writeFile(SETTINGS_FILE, stored);
   }
 
   // The files of a ustar archive: [name, bytes] of each regular file. A header whose size is not
@@ -537,7 +572,7 @@
     hook.advanceTo = (ms) => {
       mustBeVirtual();
       virtualNow = Math.max(virtualNow, ms);
-      M._web_advance_to(virtualNow);
+      advanceTo(virtualNow);
       after(M._web_key_down() !== 0);
     };
     hook.advance = (ms) => hook.advanceTo(virtualNow + ms);
@@ -551,7 +586,7 @@
       mustBeVirtual();
       const start = performance.now();
       virtualNow += ms;
-      M._web_advance_to(virtualNow);
+      advanceTo(virtualNow);
       const took = performance.now() - start;
       after(false);
       return took;
@@ -562,7 +597,7 @@
       const start = performance.now();
       for (let t = 0; t < ms; t += step) {
         virtualNow += step;
-        M._web_advance_to(virtualNow);
+        advanceTo(virtualNow);
         draw();
       }
       return performance.now() - start;
@@ -579,17 +614,64 @@
     });
   }
 
+  // The scenario program's script, added to the page when first needed.
+  function scenarioScript() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'tavrix-scenario.js';
+      script.onload = resolve;
+      script.onerror = () => reject(new Error('tavrix-scenario.js could not be loaded'));
+      document.head.appendChild(script);
+    });
+  }
+
+  async function createProgram(withScenario) {
+    if (!withScenario) return createTavrix({onFileProblem: fileProblem});
+    await scenarioScript();
+    return createTavrixScenario({onFileProblem: fileProblem});
+  }
+
+  // The scenario program in place of the instrument's, once: started as the first was, given
+  // every call the first was given (their file problems told once), and from then on the one
+  // the page draws and moves. The instrument goes on as it was.
+  function scenarioProgram() {
+    if (M._web_scenario_load) return Promise.resolve();
+    if (!switching) {
+      switching = createProgram(true).then((m) => {
+        writeData(m, dataFiles, startSettings, false);
+        replaying = true;
+        try {
+          m._web_start(virtualClock ? 1 : 0);
+          for (let i = 0; i < journal.length; i += 4) give(m, journal[i], journal[i + 1], journal[i + 2], journal[i + 3]);
+          m._web_settings_changed();  // the saves replayed are in localStorage already
+        } finally {
+          replaying = false;
+        }
+        M = m;
+        journal = null;
+        image = null;
+        lcdNewer = false;
+        draw();
+        schedule();
+      });
+    }
+    return switching;
+  }
+
   async function start() {
     if (fromFile) {
       fail('This page must be served, not opened as a file: run tools/web.sh (or any web server ' +
            'on this folder) and open the address it prints.');
       return;
     }
-    const module = createTavrix({onFileProblem: fileProblem});
+    const module = createProgram(scenarioAtStart !== null);
     const stored = storedSettings();
     const [m, archive] = await Promise.all([module, dataArchive]);
     M = m;
-    writeData(untar(archive), stored);
+    if (M._web_scenario_load) journal = null;
+    dataFiles = untar(archive);
+    startSettings = stored;
+    writeData(M, dataFiles, stored, true);
     M._web_start(virtualClock ? 1 : 0);
     t0 = performance.now();
     W = M._web_width();
@@ -597,8 +679,10 @@
     layout();
     testHooks();
     listen();
+    const guard = panel.listen();
     draw();
     schedule();
+    if (scenarioAtStart !== null) await guard(panel.loadBundled(scenarioAtStart));
     await new Promise((resolve) => requestAnimationFrame(() => {
       hook.firstFrameMs = performance.now();
       resolve();
@@ -606,6 +690,7 @@
     keepForOffline();
   }
 
+  panel = window.tavrixScenarioPanel({module: () => M, layout: () => layout(), scenarioProgram});
   showView(view);
   listenHelp();
   firstVisitHelp();

@@ -23,6 +23,9 @@ int gChanged[4];  // x, y, w, h of the last web_frame
 
 }  // namespace
 
+// The host, for the scenario functions (web_scenario.cpp) of the page's scenario program.
+WebHost& webHost() { return *gHost; }
+
 extern "C" {
 
 // Starts the host on data/ (pictures from data/bmp/) at time 0. virtualClock: time moves only as

@@ -1,7 +1,7 @@
 // The web page in a real browser (the system's Chromium, driven by playwright-core), against the
 // headless program: the same keys at the same virtual times must give the same frames, pixel for
 // pixel. Also the settings kept in localStorage over a reload and their repair, the touch hit
-// test, and the page's speed beside the native program's.
+// test, the scenario panel (scenario_test.mjs), and the page's speed beside the native program's.
 //
 //   node web_test.mjs --url URL --sim TAVRIX_SIM --sim-fast OPTIMISED_TAVRIX_SIM --data DATA_DIR
 //                     --site SITE_DIR --out OUT_DIR [--speed no] [--site-writable yes]
@@ -15,6 +15,7 @@ import { spawnSync } from 'node:child_process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { decodePng } from './png.mjs';
+import { scenarios } from './scenario_test.mjs';
 
 const W = 400, H = 820;
 const LCD = { x: 83, y: 149, w: 232, h: 174 };
@@ -854,6 +855,16 @@ async function offline(o) {
   await page.goto(url + '?virtual-clock&view=lcd');
   await page.evaluate(() => window.tavrix.ready);
   expect(await page.evaluate(() => tavrix.view()) === 'lcd', 'offline: ?view=lcd did not start in the LCD view');
+  // A bundled scenario from the cache too: the scenario program, the list and the data.
+  await page.waitForLoadState('networkidle');
+  await page.goto(url + '?virtual-clock&scenario=tdr-open');
+  await page.evaluate(() => window.tavrix.ready);
+  const offlineTasks = await page.locator('#scenario-tasks li').count();
+  expect(await page.locator('#scenario').isVisible() && offlineTasks > 0,
+         `offline: ?scenario=tdr-open shows no panel with tasks (${offlineTasks} tasks)`);
+  await page.waitForLoadState('networkidle');
+  await page.goto(url + '?virtual-clock&view=lcd');
+  await page.evaluate(() => window.tavrix.ready);
   const cdp = await context.newCDPSession(page);
   const manifest = await cdp.send('Page.getAppManifest');
   const errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors
@@ -929,9 +940,12 @@ function nativeCpuUs(sim, dir, script) {
 }
 
 async function speed(o) {
-  const bytes = ['tavrix.wasm', 'tavrix.js', 'page.js'].map((f) => fs.statSync(path.join(o.site, f)).size);
+  const bytes = ['tavrix.wasm', 'tavrix.js', 'page.js', 'scenario.js'].map((f) => fs.statSync(path.join(o.site, f)).size);
   const total = bytes.reduce((a, b) => a + b, 0);
-  console.log(`web speed: wasm ${bytes[0]} + JavaScript ${bytes[1] + bytes[2]} = ${total} bytes (limit 300000)`);
+  console.log(`web speed: wasm ${bytes[0]} + JavaScript ${bytes[1] + bytes[2] + bytes[3]} = ${total} bytes (limit 300000)`);
+  // The scenario program, loaded only when a scenario is asked for: told, not held to the budget.
+  const scenarioBytes = ['tavrix-scenario.wasm', 'tavrix-scenario.js'].map((f) => fs.statSync(path.join(o.site, f)).size);
+  console.log(`web speed: the scenario program: wasm ${scenarioBytes[0]} + JavaScript ${scenarioBytes[1]} bytes`);
   expect(total < 300000, `the wasm and JavaScript are ${total} bytes, over 300000`);
 
   // The first frame after navigation, on real time, from a fresh browser context each time: the
@@ -1036,6 +1050,7 @@ async function main() {
       await badArchive(o);
       await scales(o);
       await lcdView(o);
+      await scenarios({ browser, url, o, expect, openPage, runPageSteps, canvasPixels, differing, rawToRgba, tall, toModes, LCD });
       await help(o);
       await offline(o);
       await realTime(o);

@@ -123,6 +123,7 @@ TEST_F(ScenarioOption, AReportThatCannotBeWrittenIsOneLineAndStatus2AndTheRunGoe
 }
 
 TEST_F(ScenarioOption, ABadOrMissingScenarioIsOneLineBeforeAnythingStarts) {
+    fs::remove_all(dir / "data" / "scenarios");  // a data folder with none bundled
     std::ofstream(dir / "bad.toml") << "name = \"Lab\"\nnose = 1\n";
     struct Case {
         std::string scenario;
@@ -155,6 +156,7 @@ TEST_F(ScenarioOption, ABadOrMissingScenarioIsOneLineBeforeAnythingStarts) {
 }
 
 TEST_F(ScenarioOption, ANameThatIsNoFileIsTheBundledScenarioOfThatName) {
+    fs::remove_all(dir / "data" / "scenarios");  // only the two made here
     fs::create_directory(dir / "data" / "scenarios");
     fs::copy_file(dir / "lab.toml", dir / "data" / "scenarios" / "lab.toml");
     std::ofstream(dir / "data" / "scenarios" / "cable.toml") << "name = \"Cable\"\n";

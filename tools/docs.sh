@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Rewrites what the program writes into the docs: every docs/examples/<name>.script runs headless
-# on a fresh copy of data/ in a folder of its own and writes <name>.json there; `--help` runs with
+# on a fresh copy of data/ in a folder of its own and writes <name>.json there (with the options of
+# <name>.args, if there is one, and then its standard output is <name>-lines.txt); the bundled
+# scenarios are shown as they are (scenario-<name>.toml); `--help` runs with
 # `--data data`, so that its last line names no machine's folder. The blocks
 # "<!-- example begin: NAME -->" of README.md and docs/*.md then get those outputs
 # (tools/fill_examples.py).
@@ -33,10 +35,20 @@ for script in docs/examples/*.script; do
   name=$(basename "$script" .script)
   mkdir "$work/$name"
   cp -r data "$work/$name/data"
-  (cd "$work/$name" && "$sim" --headless --data data --script "$root/$script") ||
-    { echo "docs: $script failed" >&2; exit 1; }
+  # NAME.args beside a script holds more options (a scenario and its report); such a run's
+  # standard output is an example too (NAME-lines.txt), and its computer's clock is fixed, so that the
+  # report's times read the same on every run.
+  args=()
+  [ -f "docs/examples/$name.args" ] && read -ra args <"docs/examples/$name.args"
+  (cd "$work/$name" && SOURCE_DATE_EPOCH=1799053200 "$sim" --headless --data data "${args[@]}" --script "$root/$script" \
+    >stdout.txt) || { echo "docs: $script failed" >&2; exit 1; }
   [ -f "$work/$name/$name.json" ] || { echo "docs: $script wrote no $name.json" >&2; exit 1; }
   mv "$work/$name/$name.json" "$work/out/"
+  [ ${#args[@]} -eq 0 ] || mv "$work/$name/stdout.txt" "$work/out/$name-lines.txt"
+done
+# The bundled scenarios, shown whole in the trainer's guide.
+for scenario in data/scenarios/*.toml; do
+  cp "$scenario" "$work/out/scenario-$(basename "$scenario")"
 done
 mkdir "$work/help"
 cp -r data "$work/help/data"

@@ -7,7 +7,8 @@ A block is
     ...
     <!-- example end -->
 
-and its body becomes the output NAME.json (or NAME.txt) of OUTPUTS, fenced as json (or text).
+and its body becomes the output NAME.json (or NAME.txt, NAME.toml) of OUTPUTS, fenced as json (or
+text, toml).
 "NAME FIRST..LAST" shows only the document's top-level keys FIRST to LAST, each whole, as the
 program wrote them (two spaces of indent, as in the document). Every output must be shown
 somewhere, so that an example no page uses is noticed.
@@ -92,8 +93,9 @@ def main(argv):
     outputs = {}
     for entry in sorted(os.listdir(folder)):
         stem, ext = os.path.splitext(entry)
-        if ext in (".json", ".txt"):
-            outputs[stem] = (os.path.join(folder, entry), "json" if ext == ".json" else "text")
+        kinds = {".json": "json", ".txt": "text", ".toml": "toml"}
+        if ext in kinds:
+            outputs[stem] = (os.path.join(folder, entry), kinds[ext])
     used, stale = set(), []
     for name in files:
         with open(os.path.join(root, name), encoding="utf-8") as f:

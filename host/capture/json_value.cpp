@@ -46,9 +46,10 @@ unsigned nextCodePoint(const std::string& s, size_t& i) {
     return c;
 }
 
-void printString(std::string& out, const std::string& s) {
+void printString(std::string& out, const std::string& s, bool utf8) {
     out += '"';
     for (size_t i = 0; i < s.size();) {
+        const size_t start = i;
         const unsigned c = nextCodePoint(s, i);
         switch (c) {
         case '"': out += "\\\""; break;
@@ -57,7 +58,9 @@ void printString(std::string& out, const std::string& s) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (c < 0x20 || c >= 0x7f) {
+            if (utf8 && c >= 0x80) {
+                out.append(s, start, i - start);
+            } else if (c < 0x20 || c >= 0x7f) {
                 if (c > 0xffff) {
                     appendEscape(out, 0xd800 + ((c - 0x10000) >> 10));
                     appendEscape(out, 0xdc00 + ((c - 0x10000) & 0x3ff));
@@ -74,9 +77,10 @@ void printString(std::string& out, const std::string& s) {
 
 bool isPlain(const JsonDoc& j) { return !j.is_object() && !j.is_array(); }
 
-void printTo(std::string& out, const JsonDoc& j, std::string_view key, JsonOneLine oneLine, int indent, bool flat) {
+void printTo(std::string& out, const JsonDoc& j, std::string_view key, JsonOneLine oneLine, int indent, bool flat,
+             bool utf8) {
     if (j.is_string()) {
-        printString(out, j.get_ref<const std::string&>());
+        printString(out, j.get_ref<const std::string&>(), utf8);
         return;
     }
     if (isPlain(j)) {
@@ -103,10 +107,10 @@ void printTo(std::string& out, const JsonDoc& j, std::string_view key, JsonOneLi
             first = false;
             out += inner;
             if (object) {
-                printString(out, it.key());
+                printString(out, it.key(), utf8);
                 out += ": ";
             }
-            printTo(out, it.value(), object ? std::string_view(it.key()) : key, oneLine, indent + 1, flat);
+            printTo(out, it.value(), object ? std::string_view(it.key()) : key, oneLine, indent + 1, flat, utf8);
         }
         if (!flat) out.append(1, '\n').append(size_t(2 * indent), ' ');
     }
@@ -115,9 +119,9 @@ void printTo(std::string& out, const JsonDoc& j, std::string_view key, JsonOneLi
 
 }  // namespace
 
-std::string printJson(const JsonDoc& doc, JsonOneLine oneLine, int indent) {
+std::string printJson(const JsonDoc& doc, JsonOneLine oneLine, int indent, JsonChars chars) {
     std::string out;
-    printTo(out, doc, "", oneLine, indent, false);
+    printTo(out, doc, "", oneLine, indent, false, chars == JsonChars::Utf8);
     return out;
 }
 

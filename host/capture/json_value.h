@@ -14,9 +14,14 @@ using JsonDoc = nlohmann::ordered_json;
 // an array the array's key ("" at the top).
 using JsonOneLine = bool (*)(std::string_view key, const JsonDoc& object);
 
+// How strings print the characters from 127 up: as \uXXXX, so that the text is plain ASCII, or,
+// from 128 up, as the UTF-8 they are (for texts a person wrote, such as a scenario's).
+enum class JsonChars { Ascii, Utf8 };
+
 // `doc` with `indent` leading levels of two spaces on continuation lines, no newline at the end.
-// Strings print every character from 127 up as \uXXXX, so the text is plain ASCII.
-std::string printJson(const JsonDoc& doc, JsonOneLine oneLine = nullptr, int indent = 0);
+// Control characters and DEL always print as escapes.
+std::string printJson(const JsonDoc& doc, JsonOneLine oneLine = nullptr, int indent = 0,
+                      JsonChars chars = JsonChars::Ascii);
 
 // A screen text, whose bytes are not UTF-8, as a JSON string: byte N is the character U+00NN.
 JsonDoc jsonText(std::string_view bytes);

@@ -185,4 +185,7 @@ JsonDoc ScenarioRun::report() const {
     return doc;
 }
 
-std::string printReport(const JsonDoc& report) { return printJson(report, reportOnOneLine) + "\n"; }
+// The report keeps the scenario's texts as written (UTF-8), for the trainer who reads it.
+std::string printReport(const JsonDoc& report) {
+    return printJson(report, reportOnOneLine, 0, JsonChars::Utf8) + "\n";
+}

@@ -217,6 +217,9 @@ TEST(JsonText, StringsAreEscaped) {
     // Text read from a file may hold any character: beyond the first 256 it is escaped too, as a
     // surrogate pair beyond U+FFFF.
     EXPECT_EQ(printJson(JsonDoc("\u00b5s \u20ac \U0001F600")), "\"\\u00b5s \\u20ac \\ud83d\\ude00\"");
+    // As UTF-8 they stay what they are; control characters and DEL are still escaped.
+    EXPECT_EQ(printJson(JsonDoc("\u00b5s \u20ac \U0001F600 \x7f\t"), nullptr, 0, JsonChars::Utf8),
+              "\"\u00b5s \u20ac \U0001F600 \\u007f\\t\"");
 }
 
 TEST(JsonText, NumbersAreReadFromTheirTextOrRefused) {

@@ -2,7 +2,8 @@
 // "fuzz.toml:LINE:COLUMN: what" with no line break in it (LINE and COLUMN from 1) and leaves the
 // scenario as it was; an accepted one holds only what the format allows: texts of their lengths
 // on one line, counts inside the plant's tables, every number inside its range, each forward
-// centre once, and tasks of 1..8 conditions with valid paths.
+// centre once, and tasks of 1..8 conditions with valid paths; and its plant, measured by every
+// generator, gives traces of numbers only.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/device_state.h"
+#include "core/power.h"
 #include "fuzz_support.h"
 #include "host/scenario/scenario.h"
+#include "sim/cpd_gen.h"
+#include "sim/leakage_gen.h"
+#include "sim/spectrum_gen.h"
+#include "sim/tdr_gen.h"
 
 namespace {
 
@@ -122,6 +129,55 @@ void checkTasks(const Scenario& sc) {
     }
 }
 
+// Every value of the first `n` of a trace is a number: a plant the reader accepts never makes a
+// generator divide by nothing or take the logarithm of a negative.
+void needFinite(const float* trace, int n, const char* what) {
+    for (int i = 0; i < n; ++i) need(std::isfinite(trace[i]), what, i);
+}
+
+// The accepted plant measured by every generator, at the VOPs and cable types at the ends of their
+// ranges, on each view a generator tells apart: the values stay numbers.
+void sweepThePlant(const Plant& plant) {
+    resetInstrument();
+    setPlant(plant);
+    dev.traceLength = 180;
+    dev.channelCount = kMaxChannels;
+    for (int i = 0; i < kMaxChannels; ++i) dev.channelCentreMHz[i] = int16_t(50 + 6 * i);
+    for (const uint8_t vop : {60, 90})
+        for (const uint8_t cable : {0, 10}) {
+            dev.settings.vopPercent = vop;
+            dev.settings.cableType = cable;
+            for (const uint8_t span : {0, 1}) {
+                dev.shortSpan = span;
+                generateTdrTrace();
+                needFinite(dev.liveTrace, 180, "TDR trace");
+                dev.cpdView = CpdView::Active;
+                generateCpdTrace();
+                needFinite(dev.liveTrace, 180, "active CPD trace");
+            }
+            dev.cpdView = CpdView::Passive;
+            for (const uint8_t zoom : {0, 1}) {
+                dev.slowRefresh = zoom;
+                generateCpdTrace();
+                needFinite(dev.liveTrace, 180, "passive CPD trace");
+            }
+            dev.slowRefresh = 0;
+        }
+    for (const uint8_t f2 : {0, 1}) {
+        dev.leakageUseF2 = f2;
+        for (int sweep = 0; sweep < 3; ++sweep) {
+            generateLeakageTrace();
+            needFinite(dev.liveTrace, 180, "leakage trace");
+        }
+    }
+    generateReturnSpectrum();
+    needFinite(dev.liveTrace, 180, "return trace");
+    needFinite(dev.noiseTrace, 180, "return noise trace");
+    generateChannelLevels();
+    needFinite(dev.channelLevel, kMaxChannels, "channel levels");
+    resetPlant();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -141,5 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     need(sc.file == "fuzz.toml", "the file's name");
     checkPlant(sc.plant);
     checkTasks(sc);
+    sweepThePlant(sc.plant);
     return 0;
 }

@@ -12,22 +12,10 @@ std::string point(int x, int y) { return std::to_string(x) + ", " + std::to_stri
 
 }  // namespace
 
-const char* keyLabel(int key) {
-    static const char* const kLabels[11] = {"power", "Exit", "Enter", "Left", "Right", "Down",
-                                            "Up",    "F1",   "F2",    "F3",   "F4"};
-    return key >= 0 && key < 11 ? kLabels[key] : "no key";
-}
-
 std::string durationInWords(int64_t ms) {
     if (ms < 1000) return std::to_string(ms) + " ms";
     if (ms % 60000 == 0) return std::to_string(ms / 60000) + " min";
-    std::string s = std::to_string(ms / 1000);
-    if (const int64_t part = ms % 1000) {
-        std::string digits = std::to_string(1000 + part).substr(1);  // three digits
-        while (digits.back() == '0') digits.pop_back();
-        s += "." + digits;
-    }
-    return s + " s";
+    return secondsText(ms);
 }
 
 void KeyWords::flushPause() {

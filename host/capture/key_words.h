@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/key_label.h"
+
 class KeyWords {
 public:
     void press(int key);
@@ -40,7 +42,5 @@ private:
     int64_t pauseMs_ = 0;                 // the time since the last event
 };
 
-// The name of key k (0..10) as the skin labels it.
-const char* keyLabel(int key);
 // A duration as a manual says it: "250 ms", "1 s", "1.5 s", "2 min".
 std::string durationInWords(int64_t ms);

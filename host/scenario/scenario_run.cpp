@@ -6,11 +6,8 @@
 #include <cstring>
 #include <ctime>
 
-const char* pressedKeyLabel(int key) {
-    static const char* const kLabels[11] = {"power", "Exit", "Enter", "Left", "Right", "Down",
-                                            "Up",    "F1",   "F2",    "F3",   "F4"};
-    return key >= 0 && key < 11 ? kLabels[key] : "no key";
-}
+#include "host/capture/key_label.h"
+
 
 namespace {
 
@@ -66,16 +63,6 @@ bool taskHolds(const JsonDoc& state, const ScenarioTask& task) {
 // The report's keys of a task, each pressed key on one line.
 bool reportOnOneLine(std::string_view key, const JsonDoc&) { return key == "keys"; }
 
-// A virtual time as the printed lines give it: "14.5 s", "60 s", "0.25 s".
-std::string secondsText(int64_t ms) {
-    std::string s = std::to_string(ms / 1000);
-    if (const int64_t part = ms % 1000) {
-        std::string digits = std::to_string(1000 + part).substr(1);  // three digits
-        while (digits.back() == '0') digits.pop_back();
-        s += "." + digits;
-    }
-    return s + " s";
-}
 
 }  // namespace
 
@@ -85,7 +72,7 @@ ScenarioRun::ScenarioRun(Scenario scenario, int64_t startMs)
       startWallClock_(wallClockNow(0)),
       progress_(scenario_.tasks.size()) {}
 
-void ScenarioRun::keyPressed(int key, int64_t nowMs) { keys_.push_back({pressedKeyLabel(key), nowMs - startMs_}); }
+void ScenarioRun::keyPressed(int key, int64_t nowMs) { keys_.push_back({keyLabel(key), nowMs - startMs_}); }
 
 std::vector<int> ScenarioRun::expire(int64_t nowMs) {
     std::vector<int> missed;

@@ -68,6 +68,3 @@ private:
 // The report as its file holds it: two-space indentation, each key pressed on one line, ending
 // in a newline. (host/common/scenario_host.h writes it into a file.)
 std::string printReport(const JsonDoc& report);
-// Key k (0..10) as the skin labels it, as the report names it: the same as the key words of a
-// manual (host/capture/key_words.h), which this library does not link.
-const char* pressedKeyLabel(int key);

@@ -3,7 +3,7 @@
 // printed lines and the report's exact contents.
 #include <regex>
 
-#include "host/capture/key_words.h"
+#include "host/capture/key_label.h"
 #include "host/capture/screen_state.h"
 #include "host/common/scenario_host.h"
 #include "host_fixture.h"
@@ -147,10 +147,6 @@ TEST(ScenarioLines, ProgressAndTheLinesAHeadlessRunPrints) {
     EXPECT_EQ(one.progressText(), "All 1 task done");
     EXPECT_EQ(one.endLine(), "scenario Lab one: 1 of 1 task done");
     EXPECT_EQ(ScenarioRun(scenario({}), 0).progressText(), "");
-}
-
-TEST(ScenarioKeys, TheReportNamesKeysAsTheSkinLabelsThem) {
-    for (int k = -1; k <= 11; ++k) EXPECT_STREQ(pressedKeyLabel(k), keyLabel(k)) << k;
 }
 
 // The instrument behind a headless host, with a scenario watching it as the programs make it.

@@ -60,7 +60,8 @@ void drawPassiveCpdSettings() {
     key.add(s.passiveCpdDelayScale).add(dev.cpdNoiseSuppression).add(dev.editing).add(dev.cursor).add(dev.textColour);
     key.addText(bpfMin).addText(bpfMax);
     static PreparedPicture picture;
-    picture.show(key, 34, 48, 208, 108, [&] { drawSettingsBox(bpfMin, bpfMax); });
+    const LcdRect& r = kPassiveCpdSettingsRect;
+    picture.show(key, r.left, r.bottom, r.right, r.top, [&] { drawSettingsBox(bpfMin, bpfMax); });
     dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }
@@ -69,8 +70,9 @@ namespace {
 
 void drawSettingsBox(const char* bpfMin, const char* bpfMax) {
     const SettingsBlock& s = dev.settings;
-    lcdFillRect(34, 48, 208, 108, White);
-    lcdFrameRect(34, 48, 208, 108, Black);
+    const LcdRect& r = kPassiveCpdSettingsRect;
+    lcdFillRect(r.left, r.bottom, r.right, r.top, White);
+    lcdFrameRect(r.left, r.bottom, r.right, r.top, Black);
     dev.textBoxWidth = 139;
     dev.listStyle = dev.editing;
     drawListRows(34, 110, kRows, dev.cursor - 1, kPassiveCpdSettingsRows);

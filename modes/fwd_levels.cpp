@@ -145,7 +145,12 @@ void enterFwdAnalyzer() {
     drawChannelLevels();
 }
 
-void drawChannelLevels() {
+namespace {
+
+LcdRect channelRangeRect() { return {dev.chartX0 + 8, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1}; }
+
+// Everything under the pop-up: the chart, its bars and read-outs, the softkeys.
+void drawChannelChart() {
     clearBetweenHeaderAndSoftkeys();
     drawTabHeader();
     lcdDrawText(116, dev.headerRect.bottom + 3, TF_CENTER, "SLM");
@@ -156,7 +161,18 @@ void drawChannelLevels() {
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
     drawSoftkeys("List", runStopLabel(), "Max Hold", "Channels");
     dev.softkeyMarks[2] = 0;
-    if (dev.fwdListPage == FwdListPage::Range) drawChannelRangePopup();
+}
+
+}  // namespace
+
+void drawChannelLevels() {
+    const bool range = dev.fwdListPage == FwdListPage::Range;
+    {
+        // The open pop-up fills its rectangle: the chart leaves out what it can there.
+        LcdCovered covered(range ? channelRangeRect() : LcdRect{0, 0, -1, -1});
+        drawChannelChart();
+    }
+    if (range) drawChannelRangePopup();
 }
 
 namespace {
@@ -194,8 +210,8 @@ void drawChannelRangePopup() {
     key.add(dev.chartX0).add(dev.chartY1).add(dev.editing).add(dev.cursor).add(dev.textColour);
     key.addText(values[0]).addText(values[1]);
     static PreparedPicture picture;
-    picture.show(key, dev.chartX0 + 8, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1,
-                 [&] { drawChannelRangeBox(values); });
+    const LcdRect r = channelRangeRect();
+    picture.show(key, r.left, r.bottom, r.right, r.top, [&] { drawChannelRangeBox(values); });
     dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }

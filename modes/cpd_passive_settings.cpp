@@ -59,9 +59,12 @@ void drawPassiveCpdSettings() {
     PictureKey key;
     key.add(s.passiveCpdDelayScale).add(dev.cpdNoiseSuppression).add(dev.editing).add(dev.cursor).add(dev.textColour);
     key.addText(bpfMin).addText(bpfMax);
-    static PreparedPicture picture;
+    // One kept picture for each row the cursor rests on, and one for editing: the cursor stepping
+    // through the rows comes back to pictures already kept instead of drawing the box on every key.
+    static PreparedPicture pictures[kRows + 1];
     const LcdRect& r = kPassiveCpdSettingsRect;
-    picture.show(key, r.left, r.bottom, r.right, r.top, [&] { drawSettingsBox(bpfMin, bpfMax); });
+    pictures[dev.editing || dev.cursor > kRows ? 0 : dev.cursor].show(key, r.left, r.bottom, r.right, r.top,
+                                                                      [&] { drawSettingsBox(bpfMin, bpfMax); });
     dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }

@@ -180,13 +180,24 @@ void vLineCovered(int x, int y0, int y1, uint32_t w) {
 
 void lcdVLine(int x, int y0, int y1, uint8_t colour) {
     if (y0 > y1) return;
+    if (coverOn) [[unlikely]] {
+        vLineCovered(x, y0, y1, colourWord(colour));
+        return;
+    }
     vLineWord(x, y0, y1, colourWord(colour));
 }
 
 void lcdHLine(int y, int x0, int x1, uint8_t colour) {
     if (x0 > x1) return;
     checkPixel(x1, y);
-    fillWords(px(x0, y), x1 - x0 + 1, colourWord(colour));
+    const uint32_t w = colourWord(colour);
+    if (coversRows(y, y) && x0 <= cover.right && cover.left <= x1) [[unlikely]] {
+        // The parts left and right of the covered rectangle.
+        if (x0 < cover.left) fillWords(px(x0, y), cover.left - x0, w);
+        if (x1 > cover.right) fillWords(px(cover.right + 1, y), x1 - cover.right, w);
+        return;
+    }
+    fillWords(px(x0, y), x1 - x0 + 1, w);
 }
 
 void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour) {
@@ -323,10 +334,10 @@ __attribute__((target("avx2"))) void fillRunsCovered(int x, __m256i lo, __m256i 
         return;
     }
     const __m256i columns = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i inside = _mm256_andnot_si256(
-        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(cover.left), columns),
-                        _mm256_cmpgt_epi32(columns, _mm256_set1_epi32(cover.right))),
-        _mm256_set1_epi32(-1));
+    const __m256i inside =
+        _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(cover.left), columns),
+                                            _mm256_cmpgt_epi32(columns, _mm256_set1_epi32(cover.right))),
+                            _mm256_set1_epi32(-1));
     const __m256i below = _mm256_min_epi32(hi, _mm256_set1_epi32(cover.bottom - 1));
     fillRunsAvx2(x, lo, _mm256_blendv_epi8(hi, below, inside), colour);
     // Outside the rectangle the second pass holds no run: from the top row past the LCD down to -1.
@@ -374,7 +385,8 @@ __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int c
         // m = 1 / dy, c = x - r0 m, column = round(y m + c), in float as it does them.
         const __m256 m = _mm256_div_ps(unit, _mm256_cvtepi32_ps(_mm256_sub_epi32(dy, _mm256_cmpeq_epi32(dy, zero))));
         const __m256 c = _mm256_sub_ps(_mm256_cvtepi32_ps(x), _mm256_mul_ps(_mm256_cvtepi32_ps(r0), m));
-        const __m256i middle = _mm256_add_epi32(r0, _mm256_srai_epi32(_mm256_add_epi32(dy, _mm256_srli_epi32(dy, 31)), 1));
+        const __m256i middle =
+            _mm256_add_epi32(r0, _mm256_srai_epi32(_mm256_add_epi32(dy, _mm256_srli_epi32(dy, 31)), 1));
         const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(middle), m), c);
         const __m256i whole = _mm256_cvttps_epi32(v);
         const __m256 up = _mm256_cmp_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(whole)), halfUnit, _CMP_GE_OQ);
@@ -457,7 +469,8 @@ __attribute__((target("avx2"))) int barsAvx2(int x0, int count, const int* botto
 void lcdBars(int x0, int count, const int* bottom, const int* top, const uint8_t* colour) {
     int j = 0;
 #ifdef TAVRIX_AVX2
-    if (vectorUnit) j = coverOn ? barsAvx2<true>(x0, count, bottom, top, colour) : barsAvx2<false>(x0, count, bottom, top, colour);
+    if (vectorUnit)
+        j = coverOn ? barsAvx2<true>(x0, count, bottom, top, colour) : barsAvx2<false>(x0, count, bottom, top, colour);
 #endif
     if (coverOn) [[unlikely]] {
         for (; j < count; ++j)

@@ -56,34 +56,39 @@ TEST_F(Covered, PixelsOutsideTheRectangleAreThoseDrawnWithoutIt) {
         {"fill of one row", [] { lcdFillRect(0, 70, 232, 71, Red); }},
         {"fill left of the rectangle's columns", [] { lcdFillRect(0, 0, 20, 174, Blue); }},
         {"fill of a held mark", [] { lcdFillRect(48, 105, 53, 108, DarkRed); }},
-        {"polyline over the whole width",
-         [&] { lcdPolyline(0, noisy.data(), kLcdWidth, Magenta); }},
+        {"grid row", [] { lcdHLine(85, 26, 218, LightGrey); }},
+        {"row of one pixel", [] { lcdHLine(48, 34, 34, LightGrey); }},
+        {"row ending just right of a rectangle", [] { lcdHLine(60, 30, 209, LightGrey); }},
+        {"grid column", [] { lcdVLine(122, 33, 137, LightGrey); }},
+        {"column of one pixel", [] { lcdVLine(40, 50, 50, LightGrey); }},
+        {"frame of the plot", [] { lcdFrameRect(26, 33, 218, 137, Black); }},
+        {"frame past the LCD", [] { lcdFrameRect(-3, -3, 240, 180, Black); }},
+        {"polyline over the whole width", [&] { lcdPolyline(0, noisy.data(), kLcdWidth, Magenta); }},
         {"polyline of a chart", [&] { lcdPolyline(26, noisy.data(), 192, Blue); }},
         {"quiet polyline", [&] { lcdPolyline(26, quiet.data(), 192, Black); }},
         {"short polyline from an odd column", [&] { lcdPolyline(37, noisy.data() + 3, 13, Blue); }},
         {"polyline of two points", [&] { lcdPolyline(60, noisy.data() + 7, 2, Blue); }},
         {"bars of a chart", [&] { lcdBars(26, 193, barBottom.data(), barTop.data(), barColour.data()); }},
-        {"bars over the whole width",
-         [&] { lcdBars(0, kLcdWidth, low.data(), high.data(), barColour.data()); }},
+        {"bars over the whole width", [&] { lcdBars(0, kLcdWidth, low.data(), high.data(), barColour.data()); }},
         {"bars from an odd column", [&] { lcdBars(35, 61, low.data(), high.data(), barColour.data()); }},
     };
     struct Rect {
         int x0, y0, x1, y1;
     };
     const Rect covers[] = {
-        {34, 48, 208, 108},   // the passive CPD Settings pop-up
-        {34, 33, 184, 108},   // the return spectrum's Settings pop-up
-        {34, 107, 184, 137},  // the channel range pop-up
-        {0, 0, 231, 173},     // the whole LCD
-        {-10, -10, 400, 400}, // past every edge: clipped
-        {40, 50, 40, 50},     // one pixel
-        {41, 0, 41, 173},     // one column
-        {0, 90, 231, 90},     // one row
-        {0, 60, 7, 120},      // the first eight columns
-        {224, 60, 231, 120},  // the last eight
-        {100, 0, 140, 20},    // on the bottom rows
-        {100, 150, 140, 173}, // on the top rows
-        {50, 50, 49, 60},     // empty: covers nothing
+        {34, 48, 208, 108},    // the passive CPD Settings pop-up
+        {34, 33, 184, 108},    // the return spectrum's Settings pop-up
+        {34, 107, 184, 137},   // the channel range pop-up
+        {0, 0, 231, 173},      // the whole LCD
+        {-10, -10, 400, 400},  // past every edge: clipped
+        {40, 50, 40, 50},      // one pixel
+        {41, 0, 41, 173},      // one column
+        {0, 90, 231, 90},      // one row
+        {0, 60, 7, 120},       // the first eight columns
+        {224, 60, 231, 120},   // the last eight
+        {100, 0, 140, 20},     // on the bottom rows
+        {100, 150, 140, 173},  // on the top rows
+        {50, 50, 49, 60},      // empty: covers nothing
     };
     for (bool vector : {true, false}) {
         useVectorUnit(vector);

@@ -166,8 +166,9 @@ void vLineWord(int x, int y0, int y1, uint32_t w) {
     for (; n > 0; --n, p -= kLcdWidth) *p = w;
 }
 
-// vLineWord without the covered rows where the column is covered.
-void vLineCovered(int x, int y0, int y1, uint32_t w) {
+// vLineWord without the covered rows where the column is covered. Out of line, as the others
+// below: the drawing without a covered rectangle keeps its inlined stores.
+[[gnu::noinline]] void vLineCovered(int x, int y0, int y1, uint32_t w) {
     if (coverOn && cover.left <= x && x <= cover.right) {
         vLineWord(x, y0, y1 < cover.bottom ? y1 : cover.bottom - 1, w);
         vLineWord(x, y0 > cover.top ? y0 : cover.top + 1, y1, w);
@@ -176,28 +177,45 @@ void vLineCovered(int x, int y0, int y1, uint32_t w) {
     vLineWord(x, y0, y1, w);
 }
 
-}  // namespace
-
-void lcdVLine(int x, int y0, int y1, uint8_t colour) {
-    if (y0 > y1) return;
-    if (coverOn) [[unlikely]] {
-        vLineCovered(x, y0, y1, colourWord(colour));
-        return;
-    }
-    vLineWord(x, y0, y1, colourWord(colour));
-}
-
-void lcdHLine(int y, int x0, int x1, uint8_t colour) {
-    if (x0 > x1) return;
-    checkPixel(x1, y);
-    const uint32_t w = colourWord(colour);
-    if (coversRows(y, y) && x0 <= cover.right && cover.left <= x1) [[unlikely]] {
+// Row y from x0 to x1 (x0 <= x1) without the covered part.
+[[gnu::noinline]] void hLineCovered(int y, int x0, int x1, uint32_t w) {
+    if (coversRows(y, y) && x0 <= cover.right && cover.left <= x1) {
         // The parts left and right of the covered rectangle.
         if (x0 < cover.left) fillWords(px(x0, y), cover.left - x0, w);
         if (x1 > cover.right) fillWords(px(cover.right + 1, y), x1 - cover.right, w);
         return;
     }
     fillWords(px(x0, y), x1 - x0 + 1, w);
+}
+
+// lcdVLine and lcdHLine with the pixel word already made.
+inline void vLine(int x, int y0, int y1, uint32_t w) {
+    if (coverOn) [[unlikely]] {
+        vLineCovered(x, y0, y1, w);
+        return;
+    }
+    vLineWord(x, y0, y1, w);
+}
+
+inline void hLine(int y, int x0, int x1, uint32_t w) {
+    checkPixel(x1, y);
+    if (coverOn) [[unlikely]] {
+        hLineCovered(y, x0, x1, w);
+        return;
+    }
+    fillWords(px(x0, y), x1 - x0 + 1, w);
+}
+
+}  // namespace
+
+void lcdVLine(int x, int y0, int y1, uint8_t colour) {
+    if (y0 > y1) return;
+    vLine(x, y0, y1, colourWord(colour));
+}
+
+void lcdHLine(int y, int x0, int x1, uint8_t colour) {
+    if (x0 > x1) return;
+    hLine(y, x0, x1, colourWord(colour));
 }
 
 void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour) {
@@ -227,10 +245,11 @@ void lcdFrameRect(int x0, int y0, int x1, int y1, uint8_t colour) {
     if (y0 < 0) y0 = 0;
     if (x1 >= kLcdWidth) x1 = kLcdWidth - 1;
     if (y1 >= kLcdHeight) y1 = kLcdHeight - 1;
-    lcdVLine(x0, y0, y1, colour);
-    lcdVLine(x1, y0, y1, colour);
-    lcdHLine(y0, x0, x1, colour);
-    lcdHLine(y1, x0, x1, colour);
+    const uint32_t w = colourWord(colour);
+    vLine(x0, y0, y1, w);
+    vLine(x1, y0, y1, w);
+    hLine(y0, x0, x1, w);
+    hLine(y1, x0, x1, w);
 }
 
 namespace {

@@ -149,8 +149,11 @@ namespace {
 
 LcdRect channelRangeRect() { return {dev.chartX0 + 8, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1}; }
 
-// Everything under the pop-up: the chart, its bars and read-outs, the softkeys.
-void drawChannelChart() {
+}  // namespace
+
+// No covered rectangle here: the range pop-up is 31 rows over the top of the bars, and cutting the
+// clear around it costs as much as the pixels it leaves out.
+void drawChannelLevels() {
     clearBetweenHeaderAndSoftkeys();
     drawTabHeader();
     lcdDrawText(116, dev.headerRect.bottom + 3, TF_CENTER, "SLM");
@@ -161,18 +164,7 @@ void drawChannelChart() {
     if (dev.maxHoldOn == 1) dev.softkeyMarks[2] = Green;
     drawSoftkeys("List", runStopLabel(), "Max Hold", "Channels");
     dev.softkeyMarks[2] = 0;
-}
-
-}  // namespace
-
-void drawChannelLevels() {
-    const bool range = dev.fwdListPage == FwdListPage::Range;
-    {
-        // The open pop-up fills its rectangle: the chart leaves out what it can there.
-        LcdCovered covered(range ? channelRangeRect() : LcdRect{0, 0, -1, -1});
-        drawChannelChart();
-    }
-    if (range) drawChannelRangePopup();
+    if (dev.fwdListPage == FwdListPage::Range) drawChannelRangePopup();
 }
 
 namespace {

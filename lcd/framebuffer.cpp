@@ -33,7 +33,28 @@ inline int roundCoord(float v) {
     return i + int(v - float(i) >= 0.5f);
 }
 
+// The covered rectangle of LcdCovered, inside the LCD, while `on`.
+bool coverOn = false;
+LcdRect cover = {0, 0, -1, -1};
+
+// Whether the rectangle covers any of rows y0..y1.
+inline bool coversRows(int y0, int y1) { return coverOn && cover.bottom <= y1 && y0 <= cover.top; }
+
 }  // namespace
+
+LcdCovered::LcdCovered(int x0, int y0, int x1, int y1) : before_(cover), wasOn_(coverOn) {
+    x0 = x0 < 0 ? 0 : x0;
+    y0 = y0 < 0 ? 0 : y0;
+    x1 = x1 >= kLcdWidth ? kLcdWidth - 1 : x1;
+    y1 = y1 >= kLcdHeight ? kLcdHeight - 1 : y1;
+    coverOn = x0 <= x1 && y0 <= y1;
+    cover = {x0, y0, x1, y1};
+}
+
+LcdCovered::~LcdCovered() {
+    cover = before_;
+    coverOn = wasOn_;
+}
 
 #ifdef TAVRIX_CHECK_PIXELS
 void lcdPixelOutside(int x, int y) {
@@ -101,9 +122,22 @@ void lcdClearRows(int y0, int y1) {
     if (y0 < 0) y0 = 0;
     if (y1 >= kLcdHeight) y1 = kLcdHeight - 1;
     if (y0 > y1) return;
-    const uint32_t c = scale(255);
+    const uint32_t c = scale(255), word = c | c << 8 | c << 16;
     // Row y1 comes first in memory: the rows are one block from there.
-    fillWords(px(0, y1), (y1 - y0 + 1) * kLcdWidth, c | c << 8 | c << 16);
+    uint32_t* p = px(0, y1);
+    uint32_t* const end = dev.LcdFrame + pixelIndex(0, y0) + kLcdWidth;
+    if (coversRows(y0, y1)) [[unlikely]] {
+        // The block around the covered part of each row: what lies right of it in one row and
+        // left of it in the next is one run in memory.
+        const int top = cover.top < y1 ? cover.top : y1, bottom = cover.bottom > y0 ? cover.bottom : y0;
+        const int gap = cover.right - cover.left + 1;
+        uint32_t* at = px(cover.left, top);
+        for (int y = top; y >= bottom; --y, at += kLcdWidth) {
+            fillWords(p, int(at - p), word);
+            p = at + gap;
+        }
+    }
+    fillWords(p, int(end - p), word);
 }
 
 void lcdBlackout() { fillAll(0); }
@@ -114,9 +148,11 @@ void lcdPutPixel(int index, uint32_t rgb) {
     dev.LcdFrame[index] = scale(uint8_t(b)) | scale(uint8_t(g)) << 8 | scale(uint8_t(r)) << 16;
 }
 
-void lcdVLine(int x, int y0, int y1, uint8_t colour) {
+namespace {
+
+// lcdVLine with the pixel word already made.
+void vLineWord(int x, int y0, int y1, uint32_t w) {
     if (y0 > y1) return;
-    const uint32_t w = colourWord(colour);
     checkPixel(x, y1);
     uint32_t* p = px(x, y0);
     int n = y1 - y0 + 1;
@@ -130,10 +166,56 @@ void lcdVLine(int x, int y0, int y1, uint8_t colour) {
     for (; n > 0; --n, p -= kLcdWidth) *p = w;
 }
 
+// vLineWord without the covered rows where the column is covered. Out of line, as the others
+// below: the drawing without a covered rectangle keeps its inlined stores.
+[[gnu::noinline]] void vLineCovered(int x, int y0, int y1, uint32_t w) {
+    if (coverOn && cover.left <= x && x <= cover.right) {
+        vLineWord(x, y0, y1 < cover.bottom ? y1 : cover.bottom - 1, w);
+        vLineWord(x, y0 > cover.top ? y0 : cover.top + 1, y1, w);
+        return;
+    }
+    vLineWord(x, y0, y1, w);
+}
+
+// Row y from x0 to x1 (x0 <= x1) without the covered part.
+[[gnu::noinline]] void hLineCovered(int y, int x0, int x1, uint32_t w) {
+    if (coversRows(y, y) && x0 <= cover.right && cover.left <= x1) {
+        // The parts left and right of the covered rectangle.
+        if (x0 < cover.left) fillWords(px(x0, y), cover.left - x0, w);
+        if (x1 > cover.right) fillWords(px(cover.right + 1, y), x1 - cover.right, w);
+        return;
+    }
+    fillWords(px(x0, y), x1 - x0 + 1, w);
+}
+
+// lcdVLine and lcdHLine with the pixel word already made.
+inline void vLine(int x, int y0, int y1, uint32_t w) {
+    if (coverOn) [[unlikely]] {
+        vLineCovered(x, y0, y1, w);
+        return;
+    }
+    vLineWord(x, y0, y1, w);
+}
+
+inline void hLine(int y, int x0, int x1, uint32_t w) {
+    checkPixel(x1, y);
+    if (coverOn) [[unlikely]] {
+        hLineCovered(y, x0, x1, w);
+        return;
+    }
+    fillWords(px(x0, y), x1 - x0 + 1, w);
+}
+
+}  // namespace
+
+void lcdVLine(int x, int y0, int y1, uint8_t colour) {
+    if (y0 > y1) return;
+    vLine(x, y0, y1, colourWord(colour));
+}
+
 void lcdHLine(int y, int x0, int x1, uint8_t colour) {
     if (x0 > x1) return;
-    checkPixel(x1, y);
-    fillWords(px(x0, y), x1 - x0 + 1, colourWord(colour));
+    hLine(y, x0, x1, colourWord(colour));
 }
 
 void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour) {
@@ -141,6 +223,19 @@ void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour) {
     const uint32_t w = colourWord(colour);
     checkPixel(x1 - 1, y0);
     checkPixel(x1 - 1, y1 - 1);
+    if (coversRows(y0, y1 - 1) && x0 <= cover.right && cover.left < x1) [[unlikely]] {
+        // Rows beside the covered rectangle: the parts left and right of it.
+        const int leftEnd = x1 < cover.left ? x1 : cover.left, rightStart = x0 > cover.right ? x0 : cover.right + 1;
+        for (int y = y0; y < y1; ++y) {
+            if (y < cover.bottom || y > cover.top) {
+                fillWords(px(x0, y), x1 - x0, w);
+                continue;
+            }
+            if (leftEnd > x0) fillWords(px(x0, y), leftEnd - x0, w);
+            if (x1 > rightStart) fillWords(px(rightStart, y), x1 - rightStart, w);
+        }
+        return;
+    }
     for (int y = y0; y < y1; ++y) fillWords(px(x0, y), x1 - x0, w);
 }
 
@@ -150,10 +245,11 @@ void lcdFrameRect(int x0, int y0, int x1, int y1, uint8_t colour) {
     if (y0 < 0) y0 = 0;
     if (x1 >= kLcdWidth) x1 = kLcdWidth - 1;
     if (y1 >= kLcdHeight) y1 = kLcdHeight - 1;
-    lcdVLine(x0, y0, y1, colour);
-    lcdVLine(x1, y0, y1, colour);
-    lcdHLine(y0, x0, x1, colour);
-    lcdHLine(y1, x0, x1, colour);
+    const uint32_t w = colourWord(colour);
+    vLine(x0, y0, y1, w);
+    vLine(x1, y0, y1, w);
+    hLine(y0, x0, x1, w);
+    hLine(y1, x0, x1, w);
 }
 
 namespace {
@@ -248,6 +344,36 @@ __attribute__((target("avx2"))) inline void fillRunsAvx2(int x, __m256i lo, __m2
     }
 }
 
+// fillRunsAvx2 without the covered rows in the columns the covered rectangle holds: there each run
+// is cut to its parts below and above the rectangle, filled in two passes (the second only in those
+// columns). Eight columns clear of the rectangle are filled as they are.
+__attribute__((target("avx2"))) void fillRunsCovered(int x, __m256i lo, __m256i hi, __m256i colour) {
+    if (x + 7 < cover.left || x > cover.right) {
+        fillRunsAvx2(x, lo, hi, colour);
+        return;
+    }
+    const __m256i columns = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i inside =
+        _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(cover.left), columns),
+                                            _mm256_cmpgt_epi32(columns, _mm256_set1_epi32(cover.right))),
+                            _mm256_set1_epi32(-1));
+    const __m256i below = _mm256_min_epi32(hi, _mm256_set1_epi32(cover.bottom - 1));
+    fillRunsAvx2(x, lo, _mm256_blendv_epi8(hi, below, inside), colour);
+    // Outside the rectangle the second pass holds no run: from the top row past the LCD down to -1.
+    const __m256i above = _mm256_max_epi32(lo, _mm256_set1_epi32(cover.top + 1));
+    fillRunsAvx2(x, _mm256_blendv_epi8(_mm256_set1_epi32(kLcdHeight), above, inside),
+                 _mm256_blendv_epi8(_mm256_set1_epi32(-1), hi, inside), colour);
+}
+
+// The one the drawing takes: Covered while a covered rectangle is set.
+template <bool Covered>
+__attribute__((target("avx2"))) inline void fillRuns(int x, __m256i lo, __m256i hi, __m256i colour) {
+    if constexpr (Covered)
+        fillRunsCovered(x, lo, hi, colour);
+    else
+        fillRunsAvx2(x, lo, hi, colour);
+}
+
 // The same pixels, worked out eight segments at a time, then stored eight columns at a time.
 // The two segments that meet in a column both reach its point, so each column's pixels are one
 // run through it: from the segment starting there, its rows nearer r0 (and the middle row when
@@ -255,6 +381,7 @@ __attribute__((target("avx2"))) inline void fillRunsAvx2(int x, __m256i lo, __m2
 // row otherwise). The runs are then filled by fillRunsAvx2. Drawn a column at a time, a noisy
 // trace is a run of unpredictable length in every column and a store a frame row apart for every
 // pixel; this takes a third to a half of that time.
+template <bool Covered>
 __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int count, uint32_t w) {
     if (count > kLcdWidth) count = kLcdWidth;  // a longer one cannot be inside the LCD
     // The points, the last repeated past the end so that every step reads eight whole segments.
@@ -277,7 +404,8 @@ __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int c
         // m = 1 / dy, c = x - r0 m, column = round(y m + c), in float as it does them.
         const __m256 m = _mm256_div_ps(unit, _mm256_cvtepi32_ps(_mm256_sub_epi32(dy, _mm256_cmpeq_epi32(dy, zero))));
         const __m256 c = _mm256_sub_ps(_mm256_cvtepi32_ps(x), _mm256_mul_ps(_mm256_cvtepi32_ps(r0), m));
-        const __m256i middle = _mm256_add_epi32(r0, _mm256_srai_epi32(_mm256_add_epi32(dy, _mm256_srli_epi32(dy, 31)), 1));
+        const __m256i middle =
+            _mm256_add_epi32(r0, _mm256_srai_epi32(_mm256_add_epi32(dy, _mm256_srli_epi32(dy, 31)), 1));
         const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(middle), m), c);
         const __m256i whole = _mm256_cvttps_epi32(v);
         const __m256 up = _mm256_cmp_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(whole)), halfUnit, _CMP_GE_OQ);
@@ -301,13 +429,17 @@ __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int c
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + j));
         const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far + j + 1));
         const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearEnd + j));
-        fillRunsAvx2(x0 + j, _mm256_min_epi32(p, _mm256_min_epi32(f, e)), _mm256_max_epi32(p, _mm256_max_epi32(f, e)),
-                     colour);
+        fillRuns<Covered>(x0 + j, _mm256_min_epi32(p, _mm256_min_epi32(f, e)),
+                          _mm256_max_epi32(p, _mm256_max_epi32(f, e)), colour);
     }
     for (; j < count; ++j) {
         const int p = r[j], f = far[j + 1], e = nearEnd[j];
         const int lo = p < f ? (p < e ? p : e) : (f < e ? f : e);
         const int hi = p > f ? (p > e ? p : e) : (f > e ? f : e);
+        if constexpr (Covered) {
+            vLineCovered(x0 + j, lo, hi, w);
+            continue;
+        }
         uint32_t* at = px(x0 + j, lo);
         checkPixel(x0 + j, hi);
         for (int y = lo; y <= hi; ++y, at -= kLcdWidth) *at = w;
@@ -322,7 +454,10 @@ void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
     const uint32_t w = colourWord(colour);
 #ifdef TAVRIX_AVX2
     if (vectorUnit) {
-        polylineAvx2(x0, rows, count, w);
+        if (coverOn) [[unlikely]]
+            polylineAvx2<true>(x0, rows, count, w);
+        else
+            polylineAvx2<false>(x0, rows, count, w);
         return;
     }
 #endif
@@ -332,6 +467,7 @@ void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
 #ifdef TAVRIX_AVX2
 namespace {
 // lcdBars for the first count - count % 8 columns; returns how many it drew.
+template <bool Covered>
 __attribute__((target("avx2"))) int barsAvx2(int x0, int count, const int* bottom, const int* top,
                                              const uint8_t* colour) {
     uint32_t palette[16];  // the words of every palette entry, made once for all the columns
@@ -340,9 +476,9 @@ __attribute__((target("avx2"))) int barsAvx2(int x0, int count, const int* botto
     for (; j + 8 <= count; j += 8) {
         alignas(32) uint32_t words[8];
         for (int k = 0; k < 8; ++k) words[k] = palette[colour[j + k] & 15];
-        fillRunsAvx2(x0 + j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j)),
-                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j)),
-                     _mm256_load_si256(reinterpret_cast<const __m256i*>(words)));
+        fillRuns<Covered>(x0 + j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j)),
+                          _mm256_load_si256(reinterpret_cast<const __m256i*>(words)));
     }
     return j;
 }
@@ -352,8 +488,14 @@ __attribute__((target("avx2"))) int barsAvx2(int x0, int count, const int* botto
 void lcdBars(int x0, int count, const int* bottom, const int* top, const uint8_t* colour) {
     int j = 0;
 #ifdef TAVRIX_AVX2
-    if (vectorUnit) j = barsAvx2(x0, count, bottom, top, colour);
+    if (vectorUnit)
+        j = coverOn ? barsAvx2<true>(x0, count, bottom, top, colour) : barsAvx2<false>(x0, count, bottom, top, colour);
 #endif
+    if (coverOn) [[unlikely]] {
+        for (; j < count; ++j)
+            if (bottom[j] <= top[j]) vLineCovered(x0 + j, bottom[j], top[j], colourWord(colour[j]));
+        return;
+    }
     for (; j < count; ++j) lcdVLine(x0 + j, bottom[j], top[j], colour[j]);
 }
 

@@ -64,3 +64,24 @@ void lcdFillRect(int x0, int y0, int x1, int y1, uint8_t colour);
 void lcdCircle(int cx, int cy, int radius, uint8_t colour);
 void lcdThickLine(bool transposed, int x0, int y0, int x1, int y1, float width, uint8_t colour);
 void lcdStroke(int x0, int y0, int x1, int y1, float width, uint8_t colour);
+
+// A covered rectangle: columns x0..x1 and rows y0..y1 (inclusive) that a drawing later in the same
+// event overwrites completely, such as an opaque pop-up over its chart. While a view holds one,
+// lcdClear, lcdClearRows, lcdFillRect, lcdHLine, lcdVLine (and lcdFrameRect through them),
+// lcdPolyline and lcdBars leave out pixels inside it (every
+// pixel outside it is the same as without it); every other primitive draws there as usual. It must
+// end before the drawing that covers it starts. An empty rectangle (x1 < x0 or y1 < y0) covers
+// nothing; the rectangle is clipped to the LCD. One at a time: a new one replaces the one it
+// finds until it ends.
+class LcdCovered {
+public:
+    LcdCovered(int x0, int y0, int x1, int y1);
+    explicit LcdCovered(const LcdRect& r) : LcdCovered(r.left, r.bottom, r.right, r.top) {}
+    ~LcdCovered();
+    LcdCovered(const LcdCovered&) = delete;
+    LcdCovered& operator=(const LcdCovered&) = delete;
+
+private:
+    LcdRect before_;
+    bool wasOn_;
+};

@@ -50,7 +50,10 @@ void startPassiveCpd() {
     drawPassiveCpd();
 }
 
-void drawPassiveCpd() {
+namespace {
+
+// Everything under the pop-ups: the chart, its trace and marker, the softkeys.
+void drawChart() {
     if (zoomed())
         drawChartTitle("Passive CPD radar Zoom", 0, 0);
     else
@@ -68,7 +71,17 @@ void drawPassiveCpd() {
     const char* f4 = !zoomed() ? "Settings" : standard ? "~~Extra~~" : "Normal";
     drawSoftkeys(runStopLabel(), "Marker", zoomed() ? "Back" : "Zoom", f4);
     if (!standard) drawAveragingBar();
+}
 
+}  // namespace
+
+void drawPassiveCpd() {
+    const bool settings = dev.passiveCpdPage == PassiveCpdPage::Settings;
+    {
+        // The Settings pop-up fills its rectangle: the chart leaves out what it can there.
+        LcdCovered covered(settings ? kPassiveCpdSettingsRect : LcdRect{0, 0, -1, -1});
+        drawChart();
+    }
     if (dev.passiveCpdPage == PassiveCpdPage::Marker) drawMarkerModePopup();
     if (dev.passiveCpdPage == PassiveCpdPage::Settings) drawPassiveCpdSettings();
 }

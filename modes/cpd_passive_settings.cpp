@@ -59,8 +59,12 @@ void drawPassiveCpdSettings() {
     PictureKey key;
     key.add(s.passiveCpdDelayScale).add(dev.cpdNoiseSuppression).add(dev.editing).add(dev.cursor).add(dev.textColour);
     key.addText(bpfMin).addText(bpfMax);
-    static PreparedPicture picture;
-    picture.show(key, 34, 48, 208, 108, [&] { drawSettingsBox(bpfMin, bpfMax); });
+    // One kept picture for each row the cursor rests on, and one for editing: the cursor stepping
+    // through the rows comes back to pictures already kept instead of drawing the box on every key.
+    static PreparedPicture pictures[kRows + 1];
+    const LcdRect& r = kPassiveCpdSettingsRect;
+    pictures[dev.editing || dev.cursor > kRows ? 0 : dev.cursor].show(key, r.left, r.bottom, r.right, r.top,
+                                                                      [&] { drawSettingsBox(bpfMin, bpfMax); });
     dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }
@@ -69,8 +73,9 @@ namespace {
 
 void drawSettingsBox(const char* bpfMin, const char* bpfMax) {
     const SettingsBlock& s = dev.settings;
-    lcdFillRect(34, 48, 208, 108, White);
-    lcdFrameRect(34, 48, 208, 108, Black);
+    const LcdRect& r = kPassiveCpdSettingsRect;
+    lcdFillRect(r.left, r.bottom, r.right, r.top, White);
+    lcdFrameRect(r.left, r.bottom, r.right, r.top, Black);
     dev.textBoxWidth = 139;
     dev.listStyle = dev.editing;
     drawListRows(34, 110, kRows, dev.cursor - 1, kPassiveCpdSettingsRows);

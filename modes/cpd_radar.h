@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/device_state.h"
 #include "core/keys.h"
 
 // The texts the screens draw and the screen state reports, as drawn: the chooser's answers
@@ -36,6 +37,8 @@ uint8_t onActiveCpdTxLevelKey(KeyCode key);
 void startPassiveCpd();
 void drawPassiveCpd();
 void drawPassiveCpdSettings();
+// The rectangle the Settings pop-up fills (its frame included).
+inline constexpr LcdRect kPassiveCpdSettingsRect = {34, 48, 208, 108};
 uint8_t onPassiveCpdKey(KeyCode key);
 uint8_t onPassiveCpdMarkerKey(KeyCode key);
 uint8_t onPassiveCpdSettingsKey(KeyCode key);

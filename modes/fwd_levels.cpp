@@ -145,6 +145,14 @@ void enterFwdAnalyzer() {
     drawChannelLevels();
 }
 
+namespace {
+
+LcdRect channelRangeRect() { return {dev.chartX0 + 8, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1}; }
+
+}  // namespace
+
+// No covered rectangle here: the range pop-up is 31 rows over the top of the bars, and cutting the
+// clear around it costs as much as the pixels it leaves out.
 void drawChannelLevels() {
     clearBetweenHeaderAndSoftkeys();
     drawTabHeader();
@@ -194,8 +202,8 @@ void drawChannelRangePopup() {
     key.add(dev.chartX0).add(dev.chartY1).add(dev.editing).add(dev.cursor).add(dev.textColour);
     key.addText(values[0]).addText(values[1]);
     static PreparedPicture picture;
-    picture.show(key, dev.chartX0 + 8, dev.chartY1 - 30, dev.chartX0 + 158, dev.chartY1,
-                 [&] { drawChannelRangeBox(values); });
+    const LcdRect r = channelRangeRect();
+    picture.show(key, r.left, r.bottom, r.right, r.top, [&] { drawChannelRangeBox(values); });
     dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }

@@ -174,6 +174,8 @@ void drawMarkerBox(int x0, int y0) {
 
 }  // namespace
 
+LcdRect markerPopupRect() { return {dev.chartX0 + 8, dev.chartY0 + 15, dev.chartX0 + 158, dev.chartY0 + 60}; }
+
 // The box hides what lies under it and everything in it lies inside it: a prepared picture.
 void drawMarkerPopup() {
     const SettingsBlock& s = dev.settings;
@@ -182,7 +184,8 @@ void drawMarkerPopup() {
     key.add(x0).add(y0).add(s.marker1Mode).add(s.marker2Mode).add(s.deltaMarkerOff).add(dev.editing).add(dev.cursor);
     key.add(dev.textColour);
     static PreparedPicture picture;
-    picture.show(key, x0 + 8, y0 + 15, x0 + 158, y0 + 60, [&] { drawMarkerBox(x0, y0); });
+    const LcdRect r = markerPopupRect();
+    picture.show(key, r.left, r.bottom, r.right, r.top, [&] { drawMarkerBox(x0, y0); });
     dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }

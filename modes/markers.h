@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/device_state.h"
 #include "core/keys.h"
 #include "lcd/text.h"
 
@@ -25,6 +26,8 @@ SpectrumMarkerTenths spectrumMarkerTenths(const float* source, double fFirstMHz,
 // trace column.
 void drawMarkerReadouts(const float* source, double fFirstMHz, double fLastMHz);
 void drawMarkerPopup();
+// The rectangle the Marker pop-up fills (its frame included).
+LcdRect markerPopupRect();
 // Keys while the Marker pop-up is open (forward channel spectrum or a return spectrum view).
 uint8_t onMarkerPopupKey(KeyCode key);
 

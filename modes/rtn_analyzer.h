@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/device_state.h"
 #include "core/keys.h"
 
 // The row texts of the pop-ups, as drawn: the Trace pop-up (rtnMaxHoldOff, rtnFixedOff,
@@ -19,6 +20,9 @@ uint8_t onRtnSpectrumKey(KeyCode key);
 void drawTracePopup();
 uint8_t onTracePopupKey(KeyCode key);
 void drawSpectrumSettingsPopup();
+// The rectangles the Trace and the Settings pop-up fill (their frame included).
+LcdRect tracePopupRect();
+LcdRect spectrumSettingsPopupRect();
 uint8_t onSpectrumSettingsKey(KeyCode key);
 
 // Which of the two views shows, and its frequency pair: inTdrReturnView and rtnFminIndexOfView /

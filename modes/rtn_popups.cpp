@@ -96,13 +96,16 @@ void stepSettingsRow(KeyCode key) {
 
 }  // namespace
 
+LcdRect tracePopupRect() { return {dev.chartX0 + 8, dev.chartY0 + 15, dev.chartX0 + 158, dev.chartY0 + 75}; }
+
 void drawTracePopup() {
     const int x0 = dev.chartX0, y0 = dev.chartY0;
     const uint8_t flags[4] = {dev.rtnMaxHoldOff, dev.rtnFixedOff, dev.rtnNoiseOff, dev.rtnMainOff};
     // The box hides what lies under it and everything in it lies inside it: a prepared picture.
     static PreparedPicture picture;
-    picture.show(PictureKey().add(x0).add(y0).add(flags).add(dev.editing).add(dev.cursor).add(dev.textColour), x0 + 8,
-                 y0 + 15, x0 + 158, y0 + 75, [&] { drawTraceBox(x0, y0, flags); });
+    const LcdRect r = tracePopupRect();
+    picture.show(PictureKey().add(x0).add(y0).add(flags).add(dev.editing).add(dev.cursor).add(dev.textColour), r.left,
+                 r.bottom, r.right, r.top, [&] { drawTraceBox(x0, y0, flags); });
     dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }
@@ -145,6 +148,8 @@ uint8_t onTracePopupKey(KeyCode key) {
     return 0;
 }
 
+LcdRect spectrumSettingsPopupRect() { return {dev.chartX0 + 8, dev.chartY0, dev.chartX0 + 158, dev.chartY0 + 75}; }
+
 void drawSpectrumSettingsPopup() {
     const SettingsBlock& s = dev.settings;
     const bool tdr = inTdrReturnView();
@@ -158,7 +163,8 @@ void drawSpectrumSettingsPopup() {
     key.add(x0).add(y0).add(tdr).add(s.refLevelIndex).add(s.rtnScaleIndex).add(dev.editing).add(dev.cursor);
     key.add(dev.textColour).addText(fmin).addText(fmax).addText(tx);
     static PreparedPicture picture;
-    picture.show(key, x0 + 8, y0, x0 + 158, y0 + 75, [&] { drawSettingsBox(x0, y0, tdr, fmin, fmax, tx); });
+    const LcdRect r = spectrumSettingsPopupRect();
+    picture.show(key, r.left, r.bottom, r.right, r.top, [&] { drawSettingsBox(x0, y0, tdr, fmin, fmax, tx); });
     dev.listStyle = 0;
     dev.textBoxWidth = 0;
 }

@@ -80,7 +80,20 @@ void enterTdrSpectrum() {
     drawRtnSpectrum();
 }
 
-void drawRtnSpectrum() {
+namespace {
+
+// The rectangle the open pop-up fills, none for no pop-up.
+LcdRect popupRect() {
+    switch (dev.rtnPage) {
+    case RtnPage::Marker: return markerPopupRect();
+    case RtnPage::Trace: return tracePopupRect();
+    case RtnPage::Settings: return spectrumSettingsPopupRect();
+    default: return {0, 0, -1, -1};
+    }
+}
+
+// Everything under the pop-up: the chart, its traces and read-outs, the softkeys.
+void drawChart() {
     drawChartTitle("RTN SA", 64, 168);
     lcdDrawText(0, 141, 0, "dBmV");
     drawFrequencyAxis();
@@ -96,7 +109,16 @@ void drawRtnSpectrum() {
         drawSoftkeys("TDR", "Marker", dev.rtnMaxHoldOff == 1 ? "~~MaxON~~" : "MaxOFF", "Settings");
     else
         drawSoftkeys(runStopLabel(), "Marker", "Trace", "Settings");
+}
 
+}  // namespace
+
+void drawRtnSpectrum() {
+    {
+        // An open pop-up fills its rectangle: the chart leaves out what it can there.
+        LcdCovered covered(popupRect());
+        drawChart();
+    }
     switch (dev.rtnPage) {
     case RtnPage::Marker: drawMarkerPopup(); break;
     case RtnPage::Trace: drawTracePopup(); break;

@@ -6,14 +6,16 @@
 # a temporary folder and served from there. The servers stop when the script ends.
 #   tools/web-test.sh            # the test
 #   tools/web-test.sh --shot F   # only the picture of the page for the README, into F
+#   tools/web-test.sh --shot-scenario F   # only the picture of the scenario panel, into F
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 shot=
+shot_option=
 case ${1:-} in
-  --shot) shot=$(realpath -m "${2:?--shot needs a file}") ;;
+  --shot | --shot-scenario) shot_option=$1; shot=$(realpath -m "${2:?$1 needs a file}") ;;
   "") ;;
-  *) echo "usage: $0 [--shot FILE]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--shot FILE | --shot-scenario FILE]" >&2; exit 2 ;;
 esac
 tools/deps.sh web-test
 tools/web.sh --build-only
@@ -49,7 +51,7 @@ serve() {
 }
 serve build/web/site
 if [ -n "$shot" ]; then
-  node tests/web/web_test.mjs --url "$url" --shot "$shot"
+  node tests/web/web_test.mjs --url "$url" "$shot_option" "$shot"
   exit 0
 fi
 node tests/web/web_test.mjs --url "$url" --sim build/dev/tavrix-sim --sim-fast build/release/tavrix-sim \

@@ -25,6 +25,7 @@ window.tavrixScenarioPanel = (page) => {
   function show(on) {
     open = on;
     panel.hidden = !on;
+    if (on) fillMenu();  // the bundled menu, however the panel was opened (a link, a file, the button)
     page.layout();
   }
 
@@ -156,7 +157,6 @@ window.tavrixScenarioPanel = (page) => {
     const button = $('scenario-button');
     button.addEventListener('click', () => {
       show(!open);
-      if (open) fillMenu();
       button.blur();  // the PC keys stay the instrument's
     });
     $('scenario-close').addEventListener('click', () => show(false));

@@ -7,6 +7,7 @@
 //                     --site SITE_DIR --out OUT_DIR [--speed no] [--site-writable yes]
 //   (--site-writable yes: the test may change the served site, to see an update replace it)
 //   node web_test.mjs --url URL --shot FILE     (only the README's picture of the page)
+//   node web_test.mjs --url URL --shot-scenario FILE  (only the trainer's guide's picture of the panel)
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -39,9 +40,9 @@ function options() {
     if (!argv[i].startsWith('--') || argv[i + 1] === undefined) throw new Error(`bad argument ${argv[i]}`);
     o[argv[i].slice(2)] = argv[i + 1];
   }
-  for (const need of o.shot ? ['url'] : ['url', 'sim', 'sim-fast', 'data', 'site', 'out'])
+  for (const need of o.shot || o['shot-scenario'] ? ['url'] : ['url', 'sim', 'sim-fast', 'data', 'site', 'out'])
     if (!o[need]) throw new Error(`--${need} is needed`);
-  for (const p of ['sim', 'sim-fast', 'data', 'site', 'out', 'shot']) if (o[p]) o[p] = path.resolve(o[p]);
+  for (const p of ['sim', 'sim-fast', 'data', 'site', 'out', 'shot', 'shot-scenario']) if (o[p]) o[p] = path.resolve(o[p]);
   return o;
 }
 
@@ -1019,6 +1020,19 @@ async function picture(o) {
   await context.close();
 }
 
+// The trainer's guide's picture: the bundled tdr-open opened by its link, two of its three tasks
+// done with the keys (the TDR on the amplifier port, the marker stepped to the open end).
+async function scenarioPicture(o) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 880 }, deviceScaleFactor: 1 });
+  const page = await openPage(context, '?virtual-clock&scenario=tdr-open', 'scenario picture');
+  await page.waitForFunction(() => document.getElementById('scenario-progress').textContent.includes('of 3'));
+  await runPageSteps(page, [...toModes, ['key', 'ArrowDown'], ['key', 'Enter'], ['key', 'Enter'], ['wait', 1000],
+                            ['key', 'ArrowRight'], ['wait', 1000]], work, 'scenario picture');
+  await page.waitForFunction(() => document.getElementById('scenario-progress').textContent === 'Task 2 of 3 done');
+  await page.screenshot({ path: o['shot-scenario'] });
+  await context.close();
+}
+
 async function waitForServer() {
   for (let i = 0; i < 100; ++i) {
     try {
@@ -1040,6 +1054,8 @@ async function main() {
     browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs });
     if (o.shot) {
       await picture(o);
+    } else if (o['shot-scenario']) {
+      await scenarioPicture(o);
     } else {
       fs.rmSync(o.out, { recursive: true, force: true });
       await frames(o);

@@ -3,7 +3,6 @@
 // printed lines and the report's exact contents.
 #include <regex>
 
-#include "host/capture/key_label.h"
 #include "host/capture/screen_state.h"
 #include "host/common/scenario_host.h"
 #include "host_fixture.h"

@@ -365,11 +365,37 @@ __attribute__((target("avx2"))) void fillRunsCovered(int x, __m256i lo, __m256i 
                  _mm256_blendv_epi8(_mm256_set1_epi32(-1), hi, inside), colour);
 }
 
-// The one the drawing takes: Covered while a covered rectangle is set.
-template <bool Covered>
+// The same runs with the 512-bit unit's masked stores: each row one store of the columns whose run
+// holds it, the others untouched, and no row read back.
+#define TAVRIX_WIDE_TARGET __attribute__((target("avx2,avx512f,avx512vl,avx512bw")))
+TAVRIX_WIDE_TARGET void fillRunsMasked(int x, __m256i lo, __m256i hi, __m256i colour) {
+    __m256i l = _mm256_min_epi32(lo, _mm256_permute2x128_si256(lo, lo, 1));
+    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0x4E));
+    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0xB1));
+    __m256i h = _mm256_max_epi32(hi, _mm256_permute2x128_si256(hi, hi, 1));
+    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0x4E));
+    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0xB1));
+    const int bottom = _mm256_cvtsi256_si32(l), top = _mm256_cvtsi256_si32(h);
+    if (top < bottom) return;
+    checkPixel(x, bottom);
+    checkPixel(x + 7, top);
+    uint32_t* at = px(x, bottom);
+    for (int y = bottom; y <= top; ++y, at -= kLcdWidth) {
+        const __m256i row = _mm256_set1_epi32(y);
+        _mm256_mask_storeu_epi32(at, _mm256_mask_cmple_epi32_mask(_mm256_cmple_epi32_mask(lo, row), row, hi), colour);
+    }
+}
+
+// How eight runs are filled: Blend (read, blend, store) on the 256-bit unit, Masked on the 512-bit
+// one, Covered while a covered rectangle is set.
+enum class Fill { Blend, Masked, Covered };
+
+template <Fill F>
 __attribute__((target("avx2"))) inline void fillRuns(int x, __m256i lo, __m256i hi, __m256i colour) {
-    if constexpr (Covered)
+    if constexpr (F == Fill::Covered)
         fillRunsCovered(x, lo, hi, colour);
+    else if constexpr (F == Fill::Masked)
+        fillRunsMasked(x, lo, hi, colour);
     else
         fillRunsAvx2(x, lo, hi, colour);
 }
@@ -381,7 +407,7 @@ __attribute__((target("avx2"))) inline void fillRuns(int x, __m256i lo, __m256i 
 // row otherwise). The runs are then filled by fillRunsAvx2. Drawn a column at a time, a noisy
 // trace is a run of unpredictable length in every column and a store a frame row apart for every
 // pixel; this takes a third to a half of that time.
-template <bool Covered>
+template <Fill F>
 __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int count, uint32_t w) {
     if (count > kLcdWidth) count = kLcdWidth;  // a longer one cannot be inside the LCD
     // The points, the last repeated past the end so that every step reads eight whole segments.
@@ -429,14 +455,14 @@ __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int c
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + j));
         const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far + j + 1));
         const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearEnd + j));
-        fillRuns<Covered>(x0 + j, _mm256_min_epi32(p, _mm256_min_epi32(f, e)),
-                          _mm256_max_epi32(p, _mm256_max_epi32(f, e)), colour);
+        fillRuns<F>(x0 + j, _mm256_min_epi32(p, _mm256_min_epi32(f, e)), _mm256_max_epi32(p, _mm256_max_epi32(f, e)),
+                    colour);
     }
     for (; j < count; ++j) {
         const int p = r[j], f = far[j + 1], e = nearEnd[j];
         const int lo = p < f ? (p < e ? p : e) : (f < e ? f : e);
         const int hi = p > f ? (p > e ? p : e) : (f > e ? f : e);
-        if constexpr (Covered) {
+        if constexpr (F == Fill::Covered) {
             vLineCovered(x0 + j, lo, hi, w);
             continue;
         }
@@ -455,9 +481,11 @@ void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
 #ifdef TAVRIX_AVX2
     if (vectorUnit) {
         if (coverOn) [[unlikely]]
-            polylineAvx2<true>(x0, rows, count, w);
+            polylineAvx2<Fill::Covered>(x0, rows, count, w);
+        else if (vectorUnitWide)
+            polylineAvx2<Fill::Masked>(x0, rows, count, w);
         else
-            polylineAvx2<false>(x0, rows, count, w);
+            polylineAvx2<Fill::Blend>(x0, rows, count, w);
         return;
     }
 #endif
@@ -466,17 +494,53 @@ void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
 
 #ifdef TAVRIX_AVX2
 namespace {
+// lcdBars for the first count - count % 16 columns on the 512-bit unit, sixteen at a time with
+// masked stores; returns how many it drew.
+TAVRIX_WIDE_TARGET int barsWide(int x0, int count, const int* bottom, const int* top, const uint8_t* colour,
+                                const uint32_t* palette) {
+    int j = 0;
+    for (; j + 16 <= count; j += 16) {
+        const __m512i lo = _mm512_loadu_si512(bottom + j), hi = _mm512_loadu_si512(top + j);
+        // (The zero-masked forms: the plain ones leave GCC 12 warning of their undefined source.)
+        const __m512i entries = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + j)));
+        const __m512i words =
+            _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_and_si512(entries, _mm512_set1_epi32(15)), _mm512_loadu_si512(palette));
+        // The lowest start and the highest end of the sixteen: halves folded onto each other.
+        const __m256i* const b = reinterpret_cast<const __m256i*>(bottom + j);
+        const __m256i* const t = reinterpret_cast<const __m256i*>(top + j);
+        __m256i l8 = _mm256_min_epi32(_mm256_loadu_si256(b), _mm256_loadu_si256(b + 1));
+        __m256i h8 = _mm256_max_epi32(_mm256_loadu_si256(t), _mm256_loadu_si256(t + 1));
+        l8 = _mm256_min_epi32(l8, _mm256_permute2x128_si256(l8, l8, 1));
+        l8 = _mm256_min_epi32(l8, _mm256_shuffle_epi32(l8, 0x4E));
+        l8 = _mm256_min_epi32(l8, _mm256_shuffle_epi32(l8, 0xB1));
+        h8 = _mm256_max_epi32(h8, _mm256_permute2x128_si256(h8, h8, 1));
+        h8 = _mm256_max_epi32(h8, _mm256_shuffle_epi32(h8, 0x4E));
+        h8 = _mm256_max_epi32(h8, _mm256_shuffle_epi32(h8, 0xB1));
+        const int l = _mm256_cvtsi256_si32(l8), h = _mm256_cvtsi256_si32(h8);
+        if (h < l) continue;
+        checkPixel(x0 + j, l);
+        checkPixel(x0 + j + 15, h);
+        uint32_t* at = px(x0 + j, l);
+        for (int y = l; y <= h; ++y, at -= kLcdWidth) {
+            const __m512i row = _mm512_set1_epi32(y);
+            _mm512_mask_storeu_epi32(at, _mm512_mask_cmple_epi32_mask(_mm512_cmple_epi32_mask(lo, row), row, hi), words);
+        }
+    }
+    return j;
+}
+
 // lcdBars for the first count - count % 8 columns; returns how many it drew.
-template <bool Covered>
+template <Fill F>
 __attribute__((target("avx2"))) int barsAvx2(int x0, int count, const int* bottom, const int* top,
                                              const uint8_t* colour) {
     uint32_t palette[16];  // the words of every palette entry, made once for all the columns
     for (int i = 0; i < 16; ++i) palette[i] = colourWord(uint8_t(i));
     int j = 0;
+    if constexpr (F == Fill::Masked) j = barsWide(x0, count, bottom, top, colour, palette);
     for (; j + 8 <= count; j += 8) {
         alignas(32) uint32_t words[8];
         for (int k = 0; k < 8; ++k) words[k] = palette[colour[j + k] & 15];
-        fillRuns<Covered>(x0 + j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j)),
+        fillRuns<F>(x0 + j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + j)),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j)),
                           _mm256_load_si256(reinterpret_cast<const __m256i*>(words)));
     }
@@ -489,7 +553,9 @@ void lcdBars(int x0, int count, const int* bottom, const int* top, const uint8_t
     int j = 0;
 #ifdef TAVRIX_AVX2
     if (vectorUnit)
-        j = coverOn ? barsAvx2<true>(x0, count, bottom, top, colour) : barsAvx2<false>(x0, count, bottom, top, colour);
+        j = coverOn          ? barsAvx2<Fill::Covered>(x0, count, bottom, top, colour)
+            : vectorUnitWide ? barsAvx2<Fill::Masked>(x0, count, bottom, top, colour)
+                             : barsAvx2<Fill::Blend>(x0, count, bottom, top, colour);
 #endif
     if (coverOn) [[unlikely]] {
         for (; j < count; ++j)

@@ -29,11 +29,11 @@ bool splitWindow(const std::string& args, std::string& caption) {
 // as written.
 std::string mdText(const std::string& s) {
     std::string out;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) out += '\\';  // not a list item
     for (const char c : s) {
         if (std::string_view("\\`*_[]<>#|~").find(c) != std::string_view::npos) out += '\\';
         out += c;
     }
-    if (!out.empty() && (out[0] == '-' || out[0] == '+')) out.insert(0, "\\");
     return out;
 }
 
@@ -299,7 +299,7 @@ std::string ManualExport::markdown() const {
         switch (b.kind) {
         case Block::Title: break;
         case Block::Section: out += "\n## " + mdText(b.text) + "\n"; break;
-        case Block::Note: out += "\n" + mdText(b.text) + "\n"; break;
+        case Block::Note: out += '\n' + mdText(b.text) + '\n'; break;
         case Block::Step:
             out += "\n### " + std::to_string(b.number) + ". " + mdText(b.text) + "\n\n";
             if (!b.keys.empty()) out += "**" + sentences(b.keys) + "**\n\n";

@@ -56,8 +56,12 @@ int startProgram(int argc, char** argv, Options& opt) {
     }
     calibrationAccessCode = opt.accessCode;
     // TAVRIX_VECTOR_UNIT=off: the plain paths, as on a processor without the vector unit (the
-    // same pixels); the web test times the native program on the code the page runs.
-    if (const char* v = std::getenv("TAVRIX_VECTOR_UNIT"); v && std::string_view(v) == "off") useVectorUnit(false);
+    // same pixels); the web test times the native program on the code the page runs. =avx2: the
+    // 256-bit paths, as on a processor without the 512-bit unit.
+    if (const char* v = std::getenv("TAVRIX_VECTOR_UNIT")) {
+        if (std::string_view(v) == "off") useVectorUnit(VectorUnit::Plain);
+        if (std::string_view(v) == "avx2") useVectorUnit(VectorUnit::Avx2);
+    }
     if (!located) {
         std::cerr << "tavrix-sim: " << locationError << "\n";
         return 2;

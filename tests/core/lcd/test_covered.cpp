@@ -90,8 +90,8 @@ TEST_F(Covered, PixelsOutsideTheRectangleAreThoseDrawnWithoutIt) {
         {100, 150, 140, 173},  // on the top rows
         {50, 50, 49, 60},      // empty: covers nothing
     };
-    for (bool vector : {true, false}) {
-        useVectorUnit(vector);
+    for (VectorUnit unit : kVectorUnits) {
+        useVectorUnit(unit);
         for (double factor : {1.0, 0.6}) {
             dev.brightnessFactor = factor;
             for (const DrawCase& d : draws) {
@@ -101,7 +101,7 @@ TEST_F(Covered, PixelsOutsideTheRectangleAreThoseDrawnWithoutIt) {
                 for (const Rect& r : covers) {
                     SCOPED_TRACE(::testing::Message()
                                  << d.name << ", covered " << r.x0 << "," << r.y0 << " to " << r.x1 << "," << r.y1
-                                 << (vector ? ", vector unit" : ", plain") << ", brightness " << factor);
+                                 << ", " << vectorUnitName(unit) << ", brightness " << factor);
                     paintSentinel();
                     {
                         LcdCovered covered(r.x0, r.y0, r.x1, r.y1);
@@ -125,7 +125,7 @@ TEST_F(Covered, PixelsOutsideTheRectangleAreThoseDrawnWithoutIt) {
             }
         }
     }
-    useVectorUnit(true);
+    useVectorUnit(VectorUnit::Avx512);
     dev.brightnessFactor = 1.0;
 }
 

@@ -151,8 +151,9 @@ std::vector<int> noisyTrace() {
     return rows;
 }
 
-// Bars side by side are each column's vertical line, also the empty ones (top below bottom), with
-// the vector unit (eight columns at a time) and without, from every column the eight can start in.
+// Bars side by side are each column's vertical line, also the empty ones (top below bottom), on
+// each vector unit (eight or sixteen columns at a time, the rest as the narrower one) and without,
+// from every column the groups can start in.
 TEST_F(Primitives, BarsAreVerticalLinesPerColumn) {
     std::vector<int> bottom, top;
     std::vector<uint8_t> colour;
@@ -164,8 +165,8 @@ TEST_F(Primitives, BarsAreVerticalLinesPerColumn) {
         top.push_back(j % 9 == 4 ? a - kLcdHeight : std::max(a, b));
         colour.push_back(uint8_t(j % 13));
     }
-    for (bool vector : {true, false}) {
-        useVectorUnit(vector);
+    for (VectorUnit unit : kVectorUnits) {
+        useVectorUnit(unit);
         for (int x0 : {0, 1, 5, 100, 223, 231}) {
             const int count = kLcdWidth - x0;
             for (uint32_t& p : dev.LcdFrame) p = kSentinel;
@@ -174,15 +175,15 @@ TEST_F(Primitives, BarsAreVerticalLinesPerColumn) {
             for (uint32_t& p : dev.LcdFrame) p = kSentinel;
             lcdBars(x0, count, bottom.data(), top.data(), colour.data());
             EXPECT_TRUE(std::equal(lines.begin(), lines.end(), dev.LcdFrame))
-                << (vector ? "vector unit" : "plain") << ", from column " << x0;
+                << vectorUnitName(unit) << ", from column " << x0;
         }
     }
-    useVectorUnit(true);
+    useVectorUnit(VectorUnit::Avx512);
 }
 
 // A polyline is the chain of its segments drawn one by one: the same pixels, whatever the slope,
-// also where consecutive points share a row or lie far apart, with the vector stores and without
-// (they draw eight columns at a time, the rest one by one). Lowered brightness shows that the
+// also where consecutive points share a row or lie far apart, with the vector stores (blended or
+// masked) and without (they draw eight columns at a time, the rest one by one). Lowered brightness shows that the
 // pixel word is scaled like lcdLine's.
 TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
     // The whole width, every other point on the bottom row: rises up and down of every size.
@@ -218,9 +219,9 @@ TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
         for (int i = 0; i < count; ++i) rows.push_back(base + next(band));
         traces.push_back({x0, rows});
     }
-    for (bool vector : {true, false}) {
-        useVectorUnit(vector);
-        SCOPED_TRACE(vector ? "vector stores" : "plain stores");
+    for (VectorUnit unit : kVectorUnits) {
+        useVectorUnit(unit);
+        SCOPED_TRACE(vectorUnitName(unit));
         // Every rise from every row to every row, at columns where the float arithmetic of lcdLine's
         // rounding differs (the edges, and on either side of powers of two). The segment's rows of its
         // two columns are compared and put back for the next one; a pixel written anywhere else stays
@@ -268,5 +269,5 @@ TEST_F(Primitives, PolylineEqualsItsSegmentsAsLines) {
             }
         }
     }
-    useVectorUnit(true);
+    useVectorUnit(VectorUnit::Avx512);
 }

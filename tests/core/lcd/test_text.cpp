@@ -137,17 +137,17 @@ TEST_F(Text, EveryGlyphInksItsBitsWithAndWithoutVectorStores) {
     struct Place {
         int x, y;
     };
-    for (bool vector : {true, false}) {
-        useVectorUnit(vector);
+    for (VectorUnit unit : kVectorUnits) {
+        useVectorUnit(unit);
         for (const Place p : {Place{0, 1}, Place{224, 163}, Place{101, 77}})
             for (int code = 0; code < kGlyphCount; ++code) {
                 SetUp();
                 lcdDrawGlyph(p.x, p.y, Magenta, char(code));
                 ASSERT_EQ(written(), glyphInk(char(code), p.x, p.y))
-                    << (vector ? "vector" : "plain") << ", code " << code << " at " << p.x << "," << p.y;
+                    << vectorUnitName(unit) << ", code " << code << " at " << p.x << "," << p.y;
             }
     }
-    useVectorUnit(true);
+    useVectorUnit(VectorUnit::Avx512);
 }
 
 TEST_F(Text, GlyphsPastAnEdgeKeepOnlyTheirPixelsOnTheLcd) {

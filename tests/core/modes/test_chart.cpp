@@ -182,7 +182,7 @@ TEST_F(Chart, ChannelBarsWithMaxHoldTicks) {
 
 // Bars are drawn in channel order, the later over the earlier: where channels share a column (a
 // dense plan, or one out of frequency order) the column shows the last one, and above it any
-// taller one before it. The same with the vector unit and without, in every column of the plot.
+// taller one before it. The same on each vector unit and without, in every column of the plot.
 TEST_F(Chart, ChannelBarsSharingColumnsAsDrawnOneByOne) {
     std::vector<int> centres;
     for (int c = 0; c < 150; ++c) centres.push_back(c % 7 == 3 ? 900 - 5 * c : 50 + c + (c % 5 == 0 ? 1 : 0));
@@ -197,12 +197,12 @@ TEST_F(Chart, ChannelBarsSharingColumnsAsDrawnOneByOne) {
         for (int c = 0; c < 150; ++c)
             lcdVLine(channelColumn(c), 33, channelBarRow(dev.channelLevel[c]), channelKindColour(dev.channelKind[c]));
     };
-    for (bool vector : {true, false}) {
-        useVectorUnit(vector);
+    for (VectorUnit unit : kVectorUnits) {
+        useVectorUnit(unit);
         EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
-            << (vector ? "vector unit" : "plain");
+            << vectorUnitName(unit);
     }
-    useVectorUnit(true);
+    useVectorUnit(VectorUnit::Avx512);
 }
 
 // The bar rows worked out four channels at a time round as channelBarRow rounds each: levels a
@@ -232,14 +232,14 @@ TEST_F(Chart, ChannelBarRowsOfEveryKindOfLevelAsDrawnOneByOne) {
             }
         };
         for (uint8_t hold : {0, 1})
-            for (bool vector : {true, false}) {
+            for (VectorUnit unit : kVectorUnits) {
                 dev.maxHoldOn = hold;
-                useVectorUnit(vector);
+                useVectorUnit(unit);
                 EXPECT_EQ(sameRegion(drawChannelBars, oneByOne, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
-                    << (vector ? "vector unit" : "plain") << ", levels from " << start << ", hold " << int(hold);
+                    << vectorUnitName(unit) << ", levels from " << start << ", hold " << int(hold);
             }
     }
-    useVectorUnit(true);
+    useVectorUnit(VectorUnit::Avx512);
     dev.maxHoldOn = 0;
 }
 
@@ -346,9 +346,9 @@ TEST_F(Chart, PlotTraceSameWithAndWithoutTheVectorUnit) {
             dev.chartSpanDb = span;
             dev.refLevelDbmv = ref;
             const auto plain = [&] {
-                useVectorUnit(false);
+                useVectorUnit(VectorUnit::Plain);
                 plotTrace(trace, Blue);
-                useVectorUnit(true);
+                useVectorUnit(VectorUnit::Avx512);
             };
             EXPECT_EQ(sameRegion([&] { plotTrace(trace, Blue); }, plain, 0, 0, kLcdWidth - 1, kLcdHeight - 1), "")
                 << "span " << span << " dB, reference " << ref;
@@ -588,11 +588,11 @@ TEST_F(Chart, ArrayHelpersAreTheSameOnTheVectorUnit) {
             if (trial == 0) v[0] = NAN;
             int index[2];
             for (int vector : {0, 1}) {
-                useVectorUnit(vector == 1);
+                useVectorUnit(vector == 1 ? VectorUnit::Avx2 : VectorUnit::Plain);
                 index[vector] = indexOfMax(count, v);
                 mergeMaxHold(count, live, hold[vector]);
             }
-            useVectorUnit(true);
+            useVectorUnit(VectorUnit::Avx512);
             EXPECT_EQ(index[1], index[0]) << count << " values, trial " << trial;
             EXPECT_EQ(bits(hold[1], kTraceCapacity), bits(hold[0], kTraceCapacity)) << count << " values, trial " << trial;
         }

@@ -155,10 +155,10 @@ TEST_F(TdrTrace, ReflectionSearchIsTheSameOnTheVectorUnit) {
     uint32_t seed = 12345;
     const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     const auto search = [](const std::vector<float>& t, bool vector) {
-        useVectorUnit(vector);
+        useVectorUnit(vector ? VectorUnit::Avx2 : VectorUnit::Plain);
         dev.tdrPeakCount = 0;
         findTdrPeaks(t.data());
-        useVectorUnit(true);
+        useVectorUnit(VectorUnit::Avx512);
         return std::vector<int>(dev.tdrPeakIndex, dev.tdrPeakIndex + dev.tdrPeakCount);
     };
     for (int n : {0, 5, 10, 11, 20, 21, 27, 28, 29, 100, kN, kTraceCapacity - 1, kTraceCapacity})

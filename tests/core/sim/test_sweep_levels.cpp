@@ -193,7 +193,7 @@ std::vector<int> drawsAhead(int count) {
 class SweepLevels : public ::testing::Test {
 protected:
     void SetUp() override { resetInstrument(); }
-    void TearDown() override { useVectorUnit(true); }
+    void TearDown() override { useVectorUnit(VectorUnit::Avx512); }
 };
 
 TEST_F(SweepLevels, EveryNoiseDrawOfEveryColumnRoundsAsTheLibraryLogarithm) {
@@ -237,8 +237,8 @@ TEST_F(SweepLevels, EveryNoiseDrawOfEveryColumnRoundsAsTheLibraryLogarithm) {
                 amplitude[size_t(v)] = s.amplitude(i, r);
                 expected[size_t(v)] = float((ampToDb(amplitude[size_t(v)]) + s.first) + s.second(i));
             }
-            for (bool vector : {true, false}) {
-                useVectorUnit(vector);
+            for (VectorUnit unit : {VectorUnit::Plain, VectorUnit::Avx2}) {
+                useVectorUnit(unit);
                 ampToDbFloats(kDraws, amplitude.data(), s.first, s.second(i), 0.0, got.data());
                 for (int v = 0; v < kDraws; ++v) differing += got[size_t(v)] != expected[size_t(v)];
             }
@@ -258,8 +258,8 @@ TEST_F(SweepLevels, EveryRaisedReturnColumnRoundsAsTheLibraryLogarithm) {
         for (double factor : {1.0, 1.5})
             for (int slot = 0; slot < kDraws; slot += 1021) {
                 for (int r = 0; r < kDraws; ++r) amplitude[size_t(r)] = std::fabs(std::fabs(r * 3e-9 + 0.0002) * (slot * 0.005 * factor));
-                for (bool vector : {true, false}) {
-                    useVectorUnit(vector);
+                for (VectorUnit unit : {VectorUnit::Plain, VectorUnit::Avx2}) {
+                    useVectorUnit(unit);
                     ampToDbFloats(kDraws, amplitude.data(), 30.0, cal, 0.0, got.data());
                     for (int r = 0; r < kDraws; ++r)
                         differing += got[size_t(r)] != float(ampToDb(amplitude[size_t(r)]) + 30 + cal);
@@ -274,14 +274,14 @@ TEST_F(SweepLevels, EveryRaisedReturnColumnRoundsAsTheLibraryLogarithm) {
 TEST_F(SweepLevels, SlopeAndInputsOutsideTheFastPath) {
     const double special[] = {0.0, -0.0, -1e-3, 4.9e-324, 1e-310, HUGE_VAL, std::nan(""), 1.0, 2.0, 1e-300, 0.0173};
     const int n = int(std::size(special));
-    for (bool vector : {true, false}) {
-        useVectorUnit(vector);
+    for (VectorUnit unit : {VectorUnit::Plain, VectorUnit::Avx2}) {
+        useVectorUnit(unit);
         float got[std::size(special)];
         ampToDbFloats(n, special, -5.0, 41.0, 0.37, got);
         for (int i = 0; i < n; ++i) {
             const float expected = float((ampToDb(special[i]) + -5.0) + (41.0 + i * 0.37));
             EXPECT_TRUE(got[i] == expected || (std::isnan(got[i]) && std::isnan(expected)))
-                << (vector ? "vector" : "plain") << ", column " << i << ": " << special[i];
+                << vectorUnitName(unit) << ", column " << i << ": " << special[i];
         }
     }
 }

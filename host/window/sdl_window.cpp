@@ -24,6 +24,7 @@
 #include "host/window/script_recorder.h"
 #include "host/window/window.h"
 #include "host/window/x11_connection.h"
+#include "host/window/x11_lcd.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ SdlWindow::~SdlWindow() {
     if (recording_ && recording_->failure().empty()) stopRecording();  // closing ends a recording as F9 would
     if (hand_) SDL_FreeCursor(hand_);
     if (staging_) SDL_FreeSurface(staging_);
+    x11Lcd_.reset();  // before its window
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -196,6 +198,10 @@ bool SdlWindow::drawOnSurface(Rect client, const uint32_t* src, size_t srcPitch)
 void SdlWindow::show(Rect client) {
     const SDL_Rect r = toSdl(client, scale());
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+    noteShown();
+}
+
+void SdlWindow::noteShown() {
     presented_ = true;
     if (timing_ && frameCpuNs_.size() < frameCpuNs_.capacity()) frameCpuNs_.push_back(processCpuNs());
     if (!firstFrameRealtimeNs_) {
@@ -240,7 +246,25 @@ void SdlWindow::presentLcdChanges() {
     }
     std::memcpy(&lcdShown_[top * rowWords], &dev.LcdFrame[top * rowWords], (bottom - top) * rowWords * 4);
     const Rect place = lcdPlace();
+    if (X11Lcd* x = x11Lcd()) {
+        const int n = scale();
+        scaleBlock(&dev.LcdFrame[top * rowWords], rowWords, kLcdWidth, bottom - top, n, x->row(top * n), x->pitchWords(),
+                   x->orMask());
+        x->put(place.x * n, place.y * n, top * n, (bottom - top) * n);
+        noteShown();
+        return;
+    }
     present({place.x, place.y + top, place.w, bottom - top}, &dev.LcdFrame[top * rowWords], rowWords);
+}
+
+X11Lcd* SdlWindow::x11Lcd() {
+    const int n = scale();
+    if (x11Lcd_ && (x11Lcd_->width() != kLcdWidth * n || x11Lcd_->height() != kLcdHeight * n)) x11Lcd_.reset();
+    if (!x11Lcd_ && !x11LcdTried_) {
+        x11LcdTried_ = true;
+        x11Lcd_ = X11Lcd::open(window_, kLcdWidth * n, kLcdHeight * n);
+    }
+    return x11Lcd_.get();
 }
 
 // The key's picture straight to the screen, as the LCD; the LCD view shows no keys.
@@ -350,6 +374,8 @@ void SdlWindow::switchView() {
     loadCursor(config_.bmpDir + "harrow.cur");  // at the new scale
     if (staging_) SDL_FreeSurface(staging_);
     staging_ = nullptr;
+    x11Lcd_.reset();  // made again at the new scale
+    x11LcdTried_ = false;
     SDL_SetWindowSize(window_, clientW() * n, clientH() * n);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     repaint();  // again when the window says its new size

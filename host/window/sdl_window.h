@@ -12,6 +12,7 @@
 #include "host/capture/recorder.h"
 
 class ScriptRecorder;
+class X11Lcd;
 
 class SdlWindow : public ComposedHost {
 public:
@@ -91,6 +92,10 @@ private:
     // The two halves of present: the pixels onto the window surface, then that part to the screen.
     bool drawOnSurface(Rect r, const uint32_t* src, size_t srcPitch);
     void show(Rect r);
+    void noteShown();  // the bookkeeping of a frame put on the screen
+    // The LCD's own image on X11 (null elsewhere, or where the server cannot take it): made at
+    // the first present after the window opened or changed its size.
+    X11Lcd* x11Lcd();
     void setCursor(bool hand);
     void takeShot(bool wholeWindow);
     void pointer(bool down, int x, int y);  // a left-button press or release at client pixel (x, y)
@@ -105,6 +110,8 @@ private:
     SDL_Surface* staging_ = nullptr;  // for a window surface of another pixel format
     // The LCD as last put on the window surface, to find the rows that changed; empty: none yet.
     std::vector<uint32_t> lcdShown_;
+    std::unique_ptr<X11Lcd> x11Lcd_;
+    bool x11LcdTried_ = false;
     int otherScale_ = 1;
     int areaW_ = 0, areaH_ = 0;
     SDL_Cursor* hand_ = nullptr;

@@ -386,6 +386,43 @@ TAVRIX_WIDE_TARGET void fillRunsMasked(int x, __m256i lo, __m256i hi, __m256i co
     }
 }
 
+// Sixteen columns from x: column x + k holds rows lo[k]..hi[k] (none where hi[k] < lo[k]) in
+// words[k], one masked store a row over the rows any of them holds.
+TAVRIX_WIDE_TARGET inline void fillRuns16(int x, const int* lo, const int* hi, __m512i words) {
+    // The lowest start and the highest end of the sixteen: halves folded onto each other.
+    const __m256i* const b = reinterpret_cast<const __m256i*>(lo);
+    const __m256i* const t = reinterpret_cast<const __m256i*>(hi);
+    __m256i l = _mm256_min_epi32(_mm256_loadu_si256(b), _mm256_loadu_si256(b + 1));
+    __m256i h = _mm256_max_epi32(_mm256_loadu_si256(t), _mm256_loadu_si256(t + 1));
+    l = _mm256_min_epi32(l, _mm256_permute2x128_si256(l, l, 1));
+    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0x4E));
+    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0xB1));
+    h = _mm256_max_epi32(h, _mm256_permute2x128_si256(h, h, 1));
+    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0x4E));
+    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0xB1));
+    const int bottom = _mm256_cvtsi256_si32(l), top = _mm256_cvtsi256_si32(h);
+    if (top < bottom) return;
+    checkPixel(x, bottom);
+    checkPixel(x + 15, top);
+    const __m512i from = _mm512_loadu_si512(lo), to = _mm512_loadu_si512(hi);
+    uint32_t* at = px(x, bottom);
+    for (int y = bottom; y <= top; ++y, at -= kLcdWidth) {
+        const __m512i row = _mm512_set1_epi32(y);
+        _mm512_mask_storeu_epi32(at, _mm512_mask_cmple_epi32_mask(_mm512_cmple_epi32_mask(from, row), row, to), words);
+    }
+}
+
+// The runs of count columns from x0 (a multiple of eight) in the word w: sixteen columns at a time,
+// then the eight left over.
+TAVRIX_WIDE_TARGET void fillTraceRunsWide(int x0, int count, const int* lo, const int* hi, uint32_t w) {
+    const __m512i words = _mm512_set1_epi32(int(w));
+    int j = 0;
+    for (; j + 16 <= count; j += 16) fillRuns16(x0 + j, lo + j, hi + j, words);
+    if (j < count)
+        fillRunsMasked(x0 + j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + j)),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + j)), _mm256_set1_epi32(int(w)));
+}
+
 // How eight runs are filled: Blend (read, blend, store) on the 256-bit unit, Masked on the 512-bit
 // one, Covered while a covered rectangle is set.
 enum class Fill { Blend, Masked, Covered };
@@ -400,11 +437,11 @@ __attribute__((target("avx2"))) inline void fillRuns(int x, __m256i lo, __m256i 
         fillRunsAvx2(x, lo, hi, colour);
 }
 
-// The same pixels, worked out eight segments at a time, then stored eight columns at a time.
-// The two segments that meet in a column both reach its point, so each column's pixels are one
-// run through it: from the segment starting there, its rows nearer r0 (and the middle row when
-// lcdLine rounds it there); from the segment ending there, its rows nearer r1 (and the middle
-// row otherwise). The runs are then filled by fillRunsAvx2. Drawn a column at a time, a noisy
+// The same pixels, worked out eight segments at a time, then stored eight columns at a time
+// (sixteen with masked stores). The two segments that meet in a column both reach its point, so
+// each column's pixels are one run through it: from the segment starting there, its rows nearer r0
+// (and the middle row when lcdLine rounds it there); from the segment ending there, its rows nearer
+// r1 (and the middle row otherwise). The runs are then filled as fillRuns does. Drawn a column at a time, a noisy
 // trace is a run of unpredictable length in every column and a store a frame row apart for every
 // pixel; this takes a third to a half of that time.
 template <Fill F>
@@ -451,13 +488,21 @@ __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int c
 
     const __m256i colour = _mm256_set1_epi32(int(w));
     int j = 0;
+    // Masked: the runs are kept and filled sixteen columns at a time once all are known.
+    int runLo[F == Fill::Masked ? kLcdWidth : 1], runHi[F == Fill::Masked ? kLcdWidth : 1];
     for (; j + 8 <= count; j += 8) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + j));
         const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(far + j + 1));
         const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearEnd + j));
-        fillRuns<F>(x0 + j, _mm256_min_epi32(p, _mm256_min_epi32(f, e)), _mm256_max_epi32(p, _mm256_max_epi32(f, e)),
-                    colour);
+        const __m256i lo = _mm256_min_epi32(p, _mm256_min_epi32(f, e)), hi = _mm256_max_epi32(p, _mm256_max_epi32(f, e));
+        if constexpr (F == Fill::Masked) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(runLo + j), lo);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(runHi + j), hi);
+        } else {
+            fillRuns<F>(x0 + j, lo, hi, colour);
+        }
     }
+    if constexpr (F == Fill::Masked) fillTraceRunsWide(x0, j, runLo, runHi, w);
     for (; j < count; ++j) {
         const int p = r[j], f = far[j + 1], e = nearEnd[j];
         const int lo = p < f ? (p < e ? p : e) : (f < e ? f : e);
@@ -500,31 +545,11 @@ TAVRIX_WIDE_TARGET int barsWide(int x0, int count, const int* bottom, const int*
                                 const uint32_t* palette) {
     int j = 0;
     for (; j + 16 <= count; j += 16) {
-        const __m512i lo = _mm512_loadu_si512(bottom + j), hi = _mm512_loadu_si512(top + j);
         // (The zero-masked forms: the plain ones leave GCC 12 warning of their undefined source.)
         const __m512i entries = _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + j)));
         const __m512i words =
             _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_and_si512(entries, _mm512_set1_epi32(15)), _mm512_loadu_si512(palette));
-        // The lowest start and the highest end of the sixteen: halves folded onto each other.
-        const __m256i* const b = reinterpret_cast<const __m256i*>(bottom + j);
-        const __m256i* const t = reinterpret_cast<const __m256i*>(top + j);
-        __m256i l8 = _mm256_min_epi32(_mm256_loadu_si256(b), _mm256_loadu_si256(b + 1));
-        __m256i h8 = _mm256_max_epi32(_mm256_loadu_si256(t), _mm256_loadu_si256(t + 1));
-        l8 = _mm256_min_epi32(l8, _mm256_permute2x128_si256(l8, l8, 1));
-        l8 = _mm256_min_epi32(l8, _mm256_shuffle_epi32(l8, 0x4E));
-        l8 = _mm256_min_epi32(l8, _mm256_shuffle_epi32(l8, 0xB1));
-        h8 = _mm256_max_epi32(h8, _mm256_permute2x128_si256(h8, h8, 1));
-        h8 = _mm256_max_epi32(h8, _mm256_shuffle_epi32(h8, 0x4E));
-        h8 = _mm256_max_epi32(h8, _mm256_shuffle_epi32(h8, 0xB1));
-        const int l = _mm256_cvtsi256_si32(l8), h = _mm256_cvtsi256_si32(h8);
-        if (h < l) continue;
-        checkPixel(x0 + j, l);
-        checkPixel(x0 + j + 15, h);
-        uint32_t* at = px(x0 + j, l);
-        for (int y = l; y <= h; ++y, at -= kLcdWidth) {
-            const __m512i row = _mm512_set1_epi32(y);
-            _mm512_mask_storeu_epi32(at, _mm512_mask_cmple_epi32_mask(_mm512_cmple_epi32_mask(lo, row), row, hi), words);
-        }
+        fillRuns16(x0 + j, bottom + j, top + j, words);
     }
     return j;
 }

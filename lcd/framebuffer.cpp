@@ -344,27 +344,6 @@ __attribute__((target("avx2"))) inline void fillRunsAvx2(int x, __m256i lo, __m2
     }
 }
 
-// fillRunsAvx2 without the covered rows in the columns the covered rectangle holds: there each run
-// is cut to its parts below and above the rectangle, filled in two passes (the second only in those
-// columns). Eight columns clear of the rectangle are filled as they are.
-__attribute__((target("avx2"))) void fillRunsCovered(int x, __m256i lo, __m256i hi, __m256i colour) {
-    if (x + 7 < cover.left || x > cover.right) {
-        fillRunsAvx2(x, lo, hi, colour);
-        return;
-    }
-    const __m256i columns = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i inside =
-        _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(cover.left), columns),
-                                            _mm256_cmpgt_epi32(columns, _mm256_set1_epi32(cover.right))),
-                            _mm256_set1_epi32(-1));
-    const __m256i below = _mm256_min_epi32(hi, _mm256_set1_epi32(cover.bottom - 1));
-    fillRunsAvx2(x, lo, _mm256_blendv_epi8(hi, below, inside), colour);
-    // Outside the rectangle the second pass holds no run: from the top row past the LCD down to -1.
-    const __m256i above = _mm256_max_epi32(lo, _mm256_set1_epi32(cover.top + 1));
-    fillRunsAvx2(x, _mm256_blendv_epi8(_mm256_set1_epi32(kLcdHeight), above, inside),
-                 _mm256_blendv_epi8(_mm256_set1_epi32(-1), hi, inside), colour);
-}
-
 // The same runs with the 512-bit unit's masked stores: each row one store of the columns whose run
 // holds it, the others untouched, and no row read back.
 #define TAVRIX_WIDE_TARGET __attribute__((target("avx2,avx512f,avx512vl,avx512bw")))
@@ -384,6 +363,30 @@ TAVRIX_WIDE_TARGET void fillRunsMasked(int x, __m256i lo, __m256i hi, __m256i co
         const __m256i row = _mm256_set1_epi32(y);
         _mm256_mask_storeu_epi32(at, _mm256_mask_cmple_epi32_mask(_mm256_cmple_epi32_mask(lo, row), row, hi), colour);
     }
+}
+
+// fillRunsAvx2 (Masked: fillRunsMasked) without the covered rows in the columns the covered
+// rectangle holds: there each run is cut to its parts below and above the rectangle, filled in two
+// passes (the second only in those columns). Eight columns clear of the rectangle are filled as
+// they are.
+template <bool Masked>
+__attribute__((target("avx2"))) void fillRunsCovered(int x, __m256i lo, __m256i hi, __m256i colour) {
+    const auto fill = Masked ? fillRunsMasked : fillRunsAvx2;
+    if (x + 7 < cover.left || x > cover.right) {
+        fill(x, lo, hi, colour);
+        return;
+    }
+    const __m256i columns = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i inside =
+        _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(cover.left), columns),
+                                            _mm256_cmpgt_epi32(columns, _mm256_set1_epi32(cover.right))),
+                            _mm256_set1_epi32(-1));
+    const __m256i below = _mm256_min_epi32(hi, _mm256_set1_epi32(cover.bottom - 1));
+    fill(x, lo, _mm256_blendv_epi8(hi, below, inside), colour);
+    // Outside the rectangle the second pass holds no run: from the top row past the LCD down to -1.
+    const __m256i above = _mm256_max_epi32(lo, _mm256_set1_epi32(cover.top + 1));
+    fill(x, _mm256_blendv_epi8(_mm256_set1_epi32(kLcdHeight), above, inside),
+         _mm256_blendv_epi8(_mm256_set1_epi32(-1), hi, inside), colour);
 }
 
 // Sixteen columns from x: column x + k holds rows lo[k]..hi[k] (none where hi[k] < lo[k]) in
@@ -424,13 +427,14 @@ TAVRIX_WIDE_TARGET void fillTraceRunsWide(int x0, int count, const int* lo, cons
 }
 
 // How eight runs are filled: Blend (read, blend, store) on the 256-bit unit, Masked on the 512-bit
-// one, Covered while a covered rectangle is set.
-enum class Fill { Blend, Masked, Covered };
+// one, Covered and CoveredMasked while a covered rectangle is set.
+enum class Fill { Blend, Masked, Covered, CoveredMasked };
+constexpr bool coveredFill(Fill f) { return f == Fill::Covered || f == Fill::CoveredMasked; }
 
 template <Fill F>
 __attribute__((target("avx2"))) inline void fillRuns(int x, __m256i lo, __m256i hi, __m256i colour) {
-    if constexpr (F == Fill::Covered)
-        fillRunsCovered(x, lo, hi, colour);
+    if constexpr (coveredFill(F))
+        fillRunsCovered<F == Fill::CoveredMasked>(x, lo, hi, colour);
     else if constexpr (F == Fill::Masked)
         fillRunsMasked(x, lo, hi, colour);
     else
@@ -507,7 +511,7 @@ __attribute__((target("avx2"))) void polylineAvx2(int x0, const int* rows, int c
         const int p = r[j], f = far[j + 1], e = nearEnd[j];
         const int lo = p < f ? (p < e ? p : e) : (f < e ? f : e);
         const int hi = p > f ? (p > e ? p : e) : (f > e ? f : e);
-        if constexpr (F == Fill::Covered) {
+        if constexpr (coveredFill(F)) {
             vLineCovered(x0 + j, lo, hi, w);
             continue;
         }
@@ -526,7 +530,8 @@ void lcdPolyline(int x0, const int* rows, int count, uint8_t colour) {
 #ifdef TAVRIX_AVX2
     if (vectorUnit) {
         if (coverOn) [[unlikely]]
-            polylineAvx2<Fill::Covered>(x0, rows, count, w);
+            vectorUnitWide ? polylineAvx2<Fill::CoveredMasked>(x0, rows, count, w)
+                           : polylineAvx2<Fill::Covered>(x0, rows, count, w);
         else if (vectorUnitWide)
             polylineAvx2<Fill::Masked>(x0, rows, count, w);
         else
@@ -578,7 +583,8 @@ void lcdBars(int x0, int count, const int* bottom, const int* top, const uint8_t
     int j = 0;
 #ifdef TAVRIX_AVX2
     if (vectorUnit)
-        j = coverOn          ? barsAvx2<Fill::Covered>(x0, count, bottom, top, colour)
+        j = coverOn && vectorUnitWide ? barsAvx2<Fill::CoveredMasked>(x0, count, bottom, top, colour)
+            : coverOn                 ? barsAvx2<Fill::Covered>(x0, count, bottom, top, colour)
             : vectorUnitWide ? barsAvx2<Fill::Masked>(x0, count, bottom, top, colour)
                              : barsAvx2<Fill::Blend>(x0, count, bottom, top, colour);
 #endif

@@ -60,6 +60,12 @@ void packRow(const uint8_t* sym, int w, int depth, uint8_t* out) {
         std::memcpy(out, sym, size_t(w));
         return;
     }
+    if (depth == 4) {  // the LCD's sixteen colours: pairs, in a loop the compiler vectorizes
+        const int pairs = w / 2;
+        for (int k = 0; k < pairs; ++k) out[k] = uint8_t(sym[2 * k] << 4 | sym[2 * k + 1]);
+        if (w % 2) out[pairs] = uint8_t(sym[w - 1] << 4);
+        return;
+    }
     const int perByte = 8 / depth;
     for (int x = 0; x < w; x += perByte) {
         unsigned b = 0;
@@ -161,11 +167,22 @@ private:
     int index(const uint32_t* px, size_t pitch, Rect part) {
         idx_.resize(size_t(part.w) * part.h);
         uint8_t* out = idx_.data();
-        uint32_t last = ~0u;
-        int number = 0;
+        if (part.w <= 0 || part.h <= 0) return colours_.count();
+        uint32_t last = px[0] & 0xFFFFFF;  // the colour of the pixels before, and its number
+        int number = colours_.indexOf(last) + 1;
+        if (number == 0 || number > 255) return 256;
         for (int y = 0; y < part.h; ++y) {
             const uint32_t* row = px + size_t(y) * pitch;
-            for (int x = 0; x < part.w; ++x) {
+            int x = 0;
+            while (x < part.w) {
+                // Four pixels of the colour before them (most are): one test and one store.
+                if (x + 4 <= part.w && (((row[x] ^ last) | (row[x + 1] ^ last) | (row[x + 2] ^ last) | (row[x + 3] ^ last)) &
+                                        0xFFFFFF) == 0) {
+                    std::memset(out, number, 4);
+                    out += 4;
+                    x += 4;
+                    continue;
+                }
                 const uint32_t c = row[x] & 0xFFFFFF;
                 if (c != last) {
                     number = colours_.indexOf(c) + 1;
@@ -173,6 +190,7 @@ private:
                     last = c;
                 }
                 *out++ = uint8_t(number);
+                ++x;
             }
         }
         return colours_.count();
@@ -211,15 +229,12 @@ private:
             }
             const uint8_t* idx = &idx_[size_t(y) * part.w];
             uint8_t* shown = &canvas_[size_t(part.y + y) * w_ + part.x];
-            for (int x = 0; x < part.w; ++x) {
-                if (!first && shown[x] == idx[x]) {
-                    sym_[x] = 0;
-                } else {
-                    sym_[x] = idx[x];
-                    shown[x] = idx[x];
-                }
-            }
-            packRow(sym_.data(), part.w, depth_, out);
+            // Branch-free, so that the compiler vectorizes it: 0 where the file shows that index.
+            const uint8_t later = first ? 0 : 0xFF;
+            uint8_t* sym = sym_.data();
+            for (int x = 0; x < part.w; ++x) sym[x] = uint8_t(idx[x] & ~(uint8_t(-(shown[x] == idx[x])) & later));
+            std::memcpy(shown, idx, size_t(part.w));
+            packRow(sym, part.w, depth_, out);
         }
         return dataChunk(first);
     }

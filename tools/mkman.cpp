@@ -32,7 +32,10 @@ std::string trim(const std::string& s) {
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
-void append(std::string& to, const std::string& words) { to += (to.empty() ? "" : " ") + trim(words); }
+void append(std::string& to, const std::string& words) {
+    if (!to.empty()) to += ' ';
+    to += trim(words);
+}
 
 bool parseHelp(const std::string& text, HelpText& help) {
     std::istringstream in(text);

@@ -319,17 +319,23 @@ void polylinePlain(int x0, const int* rows, int count, uint32_t w) {
 }
 
 #ifdef TAVRIX_AVX2
+// The least and the greatest of eight lanes: halves, then quarters, then neighbours folded.
+__attribute__((target("avx2"))) inline int laneMin(__m256i v) {
+    v = _mm256_min_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+    v = _mm256_min_epi32(v, _mm256_shuffle_epi32(v, 0x4E));
+    return _mm256_cvtsi256_si32(_mm256_min_epi32(v, _mm256_shuffle_epi32(v, 0xB1)));
+}
+__attribute__((target("avx2"))) inline int laneMax(__m256i v) {
+    v = _mm256_max_epi32(v, _mm256_permute2x128_si256(v, v, 1));
+    v = _mm256_max_epi32(v, _mm256_shuffle_epi32(v, 0x4E));
+    return _mm256_cvtsi256_si32(_mm256_max_epi32(v, _mm256_shuffle_epi32(v, 0xB1)));
+}
+
 // Eight columns from x: column x + k holds rows lo[k]..hi[k] (none where hi[k] < lo[k]) in the
 // word colour[k]. They are filled row by row over the rows any of them holds: each row one load, a
 // blend of the colours into the columns whose run holds that row, and one store.
 __attribute__((target("avx2"))) inline void fillRunsAvx2(int x, __m256i lo, __m256i hi, __m256i colour) {
-    __m256i l = _mm256_min_epi32(lo, _mm256_permute2x128_si256(lo, lo, 1));
-    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0x4E));
-    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0xB1));
-    __m256i h = _mm256_max_epi32(hi, _mm256_permute2x128_si256(hi, hi, 1));
-    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0x4E));
-    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0xB1));
-    const int bottom = _mm256_cvtsi256_si32(l), top = _mm256_cvtsi256_si32(h);
+    const int bottom = laneMin(lo), top = laneMax(hi);
     if (top < bottom) return;
     checkPixel(x, bottom);
     checkPixel(x + 7, top);
@@ -348,13 +354,7 @@ __attribute__((target("avx2"))) inline void fillRunsAvx2(int x, __m256i lo, __m2
 // holds it, the others untouched, and no row read back.
 #define TAVRIX_WIDE_TARGET __attribute__((target("avx2,avx512f,avx512vl,avx512bw")))
 TAVRIX_WIDE_TARGET void fillRunsMasked(int x, __m256i lo, __m256i hi, __m256i colour) {
-    __m256i l = _mm256_min_epi32(lo, _mm256_permute2x128_si256(lo, lo, 1));
-    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0x4E));
-    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0xB1));
-    __m256i h = _mm256_max_epi32(hi, _mm256_permute2x128_si256(hi, hi, 1));
-    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0x4E));
-    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0xB1));
-    const int bottom = _mm256_cvtsi256_si32(l), top = _mm256_cvtsi256_si32(h);
+    const int bottom = laneMin(lo), top = laneMax(hi);
     if (top < bottom) return;
     checkPixel(x, bottom);
     checkPixel(x + 7, top);
@@ -392,18 +392,11 @@ __attribute__((target("avx2"))) void fillRunsCovered(int x, __m256i lo, __m256i 
 // Sixteen columns from x: column x + k holds rows lo[k]..hi[k] (none where hi[k] < lo[k]) in
 // words[k], one masked store a row over the rows any of them holds.
 TAVRIX_WIDE_TARGET inline void fillRuns16(int x, const int* lo, const int* hi, __m512i words) {
-    // The lowest start and the highest end of the sixteen: halves folded onto each other.
+    // The lowest start and the highest end of the sixteen.
     const __m256i* const b = reinterpret_cast<const __m256i*>(lo);
     const __m256i* const t = reinterpret_cast<const __m256i*>(hi);
-    __m256i l = _mm256_min_epi32(_mm256_loadu_si256(b), _mm256_loadu_si256(b + 1));
-    __m256i h = _mm256_max_epi32(_mm256_loadu_si256(t), _mm256_loadu_si256(t + 1));
-    l = _mm256_min_epi32(l, _mm256_permute2x128_si256(l, l, 1));
-    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0x4E));
-    l = _mm256_min_epi32(l, _mm256_shuffle_epi32(l, 0xB1));
-    h = _mm256_max_epi32(h, _mm256_permute2x128_si256(h, h, 1));
-    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0x4E));
-    h = _mm256_max_epi32(h, _mm256_shuffle_epi32(h, 0xB1));
-    const int bottom = _mm256_cvtsi256_si32(l), top = _mm256_cvtsi256_si32(h);
+    const int bottom = laneMin(_mm256_min_epi32(_mm256_loadu_si256(b), _mm256_loadu_si256(b + 1)));
+    const int top = laneMax(_mm256_max_epi32(_mm256_loadu_si256(t), _mm256_loadu_si256(t + 1)));
     if (top < bottom) return;
     checkPixel(x, bottom);
     checkPixel(x + 15, top);

@@ -3,16 +3,18 @@
 # the time from start to the first frame, with the instrument off, on the Modes list, and on the
 # return spectrum analyzer (ten frames a second). First it measures the same way a bare SDL window
 # of the same size (tools/window_floor.cpp): what starting any SDL window costs on this machine,
-# the part of each figure the simulator cannot go below. Not part of the tests: it takes a minute
-# and a half.
+# the part of each figure the simulator cannot go below; and beside each screen's presents, the
+# CPU of one write waking a sleeping process (tools/wakeup_floor.cpp), which every present pays
+# to wake the X server. Not part of the tests: it takes a minute and a half.
 # Usage: tools/window-cpu.sh [BUILD_DIR] [SECONDS]   (default build/release, 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 secs=${2:-20}
 sim="$(realpath "$build/tavrix-sim")"  # started as users start it: it becomes tavrix-sim-window
-cmake --build "$build" --target window-floor >/dev/null
+cmake --build "$build" --target window-floor wakeup-floor >/dev/null
 floor="$(realpath "$build/window-floor")"
+wakeup="$(realpath "$build/wakeup-floor")"
 for tool in Xvfb xdotool /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "window-cpu: $tool is missing (tools/deps.sh test)" >&2; exit 1; }
 done
@@ -74,6 +76,12 @@ measure() {  # name, budget (% of a core over the whole run), budget of CPU per 
   fi
   printf '%-16s %d LCD presents, CPU each: median %s us, p90 %s us%s\n' "" "$presents" "$present_median" \
     "$present_p90" "$verdict"
+  if [ "$presents" -gt 0 ]; then
+    local wake
+    read -r wake _ < <("$wakeup")
+    printf '%-16s (of which no present can avoid one write waking the X server: on this machine now, a write\n' ""
+    printf '%-16s waking a sleeping process costs %s us, median of 200)\n' "" "$wake"
+  fi
   printf '%-16s %d frames, CPU from one to the next (wake-up, event, present): median %s us, p90 %s us\n' "" \
     "$frames" "$median" "$p90"
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -59,4 +60,14 @@ int formatRounded(char* out, size_t size, double v, const char* suffix, int widt
     char digits[24];
     const int n = digitsOf(static_cast<unsigned long long>(std::fabs(r)), digits);
     return finish(out, size, negative, digits, n, suffix, width);
+}
+
+int formatText(char* out, size_t size, const char* text) {
+    const size_t n = std::strlen(text);
+    if (size > 0) {
+        const size_t kept = n < size - 1 ? n : size - 1;
+        std::memcpy(out, text, kept);
+        out[kept] = '\0';
+    }
+    return int(n);
 }

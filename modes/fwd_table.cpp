@@ -1,6 +1,5 @@
 // The channel table: eight rows of Channel / Level / Mod over the channel range, to pick the
 // channel whose spectrum opens.
-#include <cstdio>
 
 #include "core/device_state.h"
 #include "lcd/framebuffer.h"
@@ -30,9 +29,9 @@ void fillRowTexts(int rows) {
     const float* levels = dev.maxHoldOn == 1 ? dev.channelMaxHold : dev.channelLevel;
     for (int i = 0; i < rows; ++i) {
         const int c = rowChannel(i);
-        std::snprintf(dev.tunerRowLabel[i], kChannelLabelSize, "%s", dev.channelLabel[c]);
+        formatText(dev.tunerRowLabel[i], kChannelLabelSize, dev.channelLabel[c]);
         formatRowLevel(levels[c], dev.tunerRowLevel[i], kChannelLabelSize);
-        std::snprintf(dev.tunerRowKind[i], kChannelLabelSize, "%s", channelKindLabel(dev.channelKind[c]));
+        formatText(dev.tunerRowKind[i], kChannelLabelSize, channelKindLabel(dev.channelKind[c]));
     }
 }
 

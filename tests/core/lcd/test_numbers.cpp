@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -39,6 +40,20 @@ TEST(NumberText, IntMatchesPrintf) {
             formatInt(mine, sizeof mine, v, "MHz", width);
             std::snprintf(theirs, sizeof theirs, "%*lldMHz", width, v);
             EXPECT_STREQ(mine, theirs) << v;
+        }
+}
+
+// A label copied as snprintf's "%s" copies it: whole, cut to the buffer, or nothing into none,
+// with the length it had uncut.
+TEST(NumberText, TextMatchesPrintf) {
+    for (const char* text : {"", "2", "140/891", "  ~~QAM", "exactly fifteen", "sixteen letters!", "far longer than any cell"})
+        for (size_t size : {size_t(0), size_t(1), size_t(5), size_t(16), size_t(40)}) {
+            char mine[40], theirs[40];
+            std::memset(mine, 'x', sizeof mine);
+            std::memset(theirs, 'x', sizeof theirs);
+            const int a = formatText(mine, size, text), b = std::snprintf(theirs, size, "%s", text);
+            EXPECT_EQ(a, b) << '"' << text << "\" into " << size;
+            EXPECT_EQ(std::string(mine, sizeof mine), std::string(theirs, sizeof theirs)) << '"' << text << "\" into " << size;
         }
 }
 

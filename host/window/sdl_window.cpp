@@ -259,9 +259,9 @@ void SdlWindow::presentLcdChanges() {
 
 X11Lcd* SdlWindow::x11Lcd() {
     const int n = scale();
-    if (x11Lcd_ && (x11Lcd_->width() != kLcdWidth * n || x11Lcd_->height() != kLcdHeight * n)) x11Lcd_.reset();
-    if (!x11Lcd_ && !x11LcdTried_) {
-        x11LcdTried_ = true;
+    if (x11LcdScale_ != n) {  // once for each scale the window takes
+        x11LcdScale_ = n;
+        x11Lcd_.reset();
         x11Lcd_ = X11Lcd::open(window_, kLcdWidth * n, kLcdHeight * n);
     }
     return x11Lcd_.get();
@@ -374,8 +374,6 @@ void SdlWindow::switchView() {
     loadCursor(config_.bmpDir + "harrow.cur");  // at the new scale
     if (staging_) SDL_FreeSurface(staging_);
     staging_ = nullptr;
-    x11Lcd_.reset();  // made again at the new scale
-    x11LcdTried_ = false;
     SDL_SetWindowSize(window_, clientW() * n, clientH() * n);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     repaint();  // again when the window says its new size

@@ -94,7 +94,7 @@ private:
     void show(Rect r);
     void noteShown();  // the bookkeeping of a frame put on the screen
     // The LCD's own image on X11 (null elsewhere, or where the server cannot take it): made at
-    // the first present after the window opened or changed its size.
+    // the first present at each scale the window takes.
     X11Lcd* x11Lcd();
     void setCursor(bool hand);
     void takeShot(bool wholeWindow);
@@ -111,7 +111,7 @@ private:
     // The LCD as last put on the window surface, to find the rows that changed; empty: none yet.
     std::vector<uint32_t> lcdShown_;
     std::unique_ptr<X11Lcd> x11Lcd_;
-    bool x11LcdTried_ = false;
+    int x11LcdScale_ = 0;  // the scale x11Lcd_ was tried at; 0: not yet
     int otherScale_ = 1;
     int areaW_ = 0, areaH_ = 0;
     SDL_Cursor* hand_ = nullptr;

@@ -18,6 +18,16 @@ struct Start {
 
 class RealWindow : public XvfbTest, public ::testing::WithParamInterface<Start> {};
 
+// The LCD as the X server shows it in the window: its rectangle at (x0, y0), n window pixels a
+// LCD pixel, against an LCD picture.
+bool showsLcd(const Picture& shot, int x0, int y0, int n, const Picture& lcd) {
+    if (shot.w < x0 + n * lcd.w || shot.h < y0 + n * lcd.h) return false;
+    for (int y = 0; y < n * lcd.h; ++y)
+        for (int xx = 0; xx < n * lcd.w; ++xx)
+            if (shot.at(x0 + xx, y0 + y) != lcd.at(xx / n, y / n)) return false;
+    return true;
+}
+
 TEST_P(RealWindow, HoldingPowerShowsWhatTheHeadlessRunWrites) {
     const int n = GetParam().scale;
     const std::string data = (dir / "data").string(), scale = std::to_string(n);
@@ -52,13 +62,7 @@ TEST_P(RealWindow, HoldingPowerShowsWhatTheHeadlessRunWrites) {
     const Rect r = WindowPicture::lcdRect();
     const bool lcdShown = waitFor(
         window,
-        [&](const Picture& p) {
-            if (p.w != start.w || p.h != start.h) return false;
-            for (int y = 0; y < n * r.h; ++y)
-                for (int xx = 0; xx < n * r.w; ++xx)
-                    if (p.at(n * r.x + xx, n * r.y + y) != lcd.at(xx / n, y / n)) return false;
-            return true;
-        },
+        [&](const Picture& p) { return p.w == start.w && p.h == start.h && showsLcd(p, n * r.x, n * r.y, n, lcd); },
         shot);
     x("xdotool mouseup 1");
     EXPECT_TRUE(lcdShown) << "the LCD rectangle never showed the headless LCD";
@@ -83,16 +87,6 @@ INSTANTIATE_TEST_SUITE_P(Starts, RealWindow,
                              return "Scale" + std::to_string(info.param.scale) +
                                     (info.param.program == std::string(SIM_EXE) ? "" : "WindowProgramItself");
                          });
-
-// The LCD as the X server shows it in the window: its rectangle at (x0, y0), n window pixels a
-// LCD pixel, against an LCD picture.
-bool showsLcd(const Picture& shot, int x0, int y0, int n, const Picture& lcd) {
-    if (shot.w < x0 + n * lcd.w || shot.h < y0 + n * lcd.h) return false;
-    for (int y = 0; y < n * lcd.h; ++y)
-        for (int xx = 0; xx < n * lcd.w; ++xx)
-            if (shot.at(x0 + xx, y0 + y) != lcd.at(xx / n, y / n)) return false;
-    return true;
-}
 
 TEST_F(XvfbTest, EachViewShowsTheLcdAfterEveryKeyAcrossSwitches) {
     const std::string data = (dir / "data").string();
